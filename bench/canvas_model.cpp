@@ -40,16 +40,16 @@ const std::vector<NormalizedPoint>& samples() {
 
 void modelStroke(benchmark::State& state) {
     CanvasModel model({"user", "device"}, CanvasTarget::scratch(), std::nullopt, {});
-    model.selectTool(DrawingTool::pen);
+    model.tools().selectTool(DrawingTool::pen);
     const std::vector<NormalizedPoint>& points = samples();
     for (auto _ : state) {
         model.handleInput({CanvasInputEvent::begin(points.front())});
         for (size_t index = 1; index < points.size(); ++index) {
             // As the surface does: the tail before the batch, then what that tail covers after it.
-            auto tail = model.formingTail();
+            auto tail = model.ink().formingTail();
             model.handleInput({CanvasInputEvent::extend({points[index]})});
-            benchmark::DoNotOptimize(model.tailBounds(tail->id, tail->from));
-            benchmark::DoNotOptimize(model.strokeInProgress());
+            benchmark::DoNotOptimize(model.ink().tailBounds(tail->id, tail->from));
+            benchmark::DoNotOptimize(model.ink().strokeInProgress());
         }
         model.handleInput({CanvasInputEvent::cancel()});
     }

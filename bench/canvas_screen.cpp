@@ -76,8 +76,8 @@ struct Screen {
         screen->resize(390, 844);
         screen->setAttribute(Qt::WA_DontShowOnScreen);
         screen->show();
-        QCoro::waitFor(model->open());
-        model->selectTool(DrawingTool::pen);
+        QCoro::waitFor(model->opening().open());
+        model->tools().selectTool(DrawingTool::pen);
         for (float y : {0.3F, 0.45F, 0.6F}) {
             model->handleInput(
                 {CanvasInputEvent::begin({0.1F, y, std::nullopt, 0}),
@@ -115,7 +115,7 @@ void swipeFrame(benchmark::State& state) {
 void commentsExpanded(benchmark::State& state) {
     bench::WidgetProcess::shared();
     Screen screen;
-    screen.screen->state().model().openComments();
+    screen.screen->state().model().comments().openComments();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         screen.paint();

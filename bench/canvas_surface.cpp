@@ -48,9 +48,9 @@ struct Surface {
     ulong time = 1000;
 
     Surface() {
-        QCoro::waitFor(model.open());
-        model.startOnPlainPaper(0xFFFFF8E8);
-        model.selectTool(DrawingTool::pen);
+        QCoro::waitFor(model.opening().open());
+        model.starts().startOnPlainPaper(0xFFFFF8E8);
+        model.tools().selectTool(DrawingTool::pen);
         view.setModel(&model);
         // The paper is square: a 3:4 note on a 1536-wide surface 2048 high would do as well.
         view.resize(static_cast<int>(side / view.devicePixelRatioF()),
@@ -134,14 +134,14 @@ void plainSegment(benchmark::State& state) {
     for (int index = 1; index < samples; ++index) {
         s.tablet(QEvent::TabletMove, s.sample(index));
     }
-    const Stroke stroke = *s.model.strokeInProgress();
+    const Stroke stroke = *s.model.ink().strokeInProgress();
     const QRect dirty = s.view.lastInvalidated();
     s.view.setInputBlocked(true);
     const CanvasGeometry::Box box = s.view.touches().viewedBox();
     PixelSurface background = *PixelSurface::make(side, side);
     {
         DrawingContext context(background);
-        PaperPainting::paintGround(context, s.model.draft().background, nullptr, box);
+        PaperPainting::paintGround(context, s.model.document().draft().background, nullptr, box);
     }
     PixelSurface target = *PixelSurface::make(side, side);
     const double width =
@@ -180,11 +180,11 @@ std::vector<Mark> noteMarks() {
 // The surface's full path: the finished image forgotten, then one draw.
 void fullRedraw(benchmark::State& state) {
     Surface& s = surface();
-    DrawingDraft draft = s.model.draft();
+    DrawingDraft draft = s.model.document().draft();
     for (const Mark& mark : noteMarks()) {
         draft = draft.add(*mark.ink());
     }
-    s.model.replaceDraft(draft);
+    s.model.document().replaceDraft(draft);
     for (auto _ : state) {
         s.view.resetCaches();
         s.view.repaint();
@@ -248,10 +248,10 @@ void openNote(benchmark::State& state) {
         CanvasModel model(CanvasAuthor{"bench", "device"}, CanvasTarget::note(held->note.noteId),
                           std::nullopt, CanvasModel::Services{.contributions = held});
         const auto began = std::chrono::steady_clock::now();
-        QCoro::waitFor(model.open());
+        QCoro::waitFor(model.opening().open());
         canvas.onPaperRendered = [&model](std::optional<QUuid>, std::optional<std::string> noteID,
                                           int64_t revision, int64_t, QSizeF,
-                                          double) { model.paperRendered(noteID, revision); };
+                                          double) { model.opening().paperRendered(noteID, revision); };
         canvas.setModel(&model);
         // In line with the model after every change, as the screen keeps it.
         QObject::connect(&model, &ObservableObject::changed, &canvas, [&canvas] { canvas.syncTextInput(); });

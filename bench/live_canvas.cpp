@@ -137,14 +137,14 @@ struct Peers {
 void growingFrameOnTheModel(benchmark::State& state) {
     const Peers peers;
     CanvasModel model({"user", "device"}, CanvasTarget::scratch(), std::nullopt, {});
-    model.applyRemote(peers.canvas);
+    model.live().applyRemote(peers.canvas);
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SessionCanvas next = peers.grown(++step % 64);
         state.ResumeTiming();
-        model.applyRemote(std::move(next));
-        benchmark::DoNotOptimize(model.remoteMarksToShow());
+        model.live().applyRemote(std::move(next));
+        benchmark::DoNotOptimize(model.live().remoteMarksToShow());
     }
     QCoreApplication::processEvents();
 }

@@ -31,7 +31,7 @@ struct Fan {
     std::unique_ptr<ToolFan> fan;
     QImage image{390, 420, QImage::Format_ARGB32_Premultiplied};
     Fan() {
-        model.selectTool(DrawingTool::pen);
+        model.tools().selectTool(DrawingTool::pen);
         fan = std::make_unique<ToolFan>(
             model, book, [] {}, [](ColourTarget) {}, &screen, [this] { return now; });
         fan->resize(390, fan->height());
@@ -58,7 +58,7 @@ void fanRowMoveFrame(benchmark::State& state) {
         state.PauseTiming();
         // A new move every frame keeps the fan half way between the pen's rows and the eraser's.
         eraser = !eraser;
-        fan.model.selectTool(eraser ? DrawingTool::eraser : DrawingTool::pen);
+        fan.model.tools().selectTool(eraser ? DrawingTool::eraser : DrawingTool::pen);
         fan.now += 130ms;
         // What the event loop would run between two frames: the views the new move let go of go,
         // and the updates and layouts asked for are done, so that none pile up.

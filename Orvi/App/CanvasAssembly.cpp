@@ -110,11 +110,11 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     const bool modelStart = start && !std::holds_alternative<NewNoteStart::Paper>(start->value);
     auto model = std::make_shared<CanvasModel>(container.canvasAuthor(), target,
                                                modelStart ? start : std::nullopt, std::move(services));
-    model->setUsage(std::make_shared<CanvasUsage>(
+    model->setup().setUsage(std::make_shared<CanvasUsage>(
         container.usage(), [] { return std::chrono::system_clock::now(); },
         std::chrono::system_clock::now()));
     if (opensWithComments) {
-        model->setOpensWithComments(true);
+        model->comments().setOpensWithComments(true);
     }
 
     auto book = std::make_shared<ColourBook>(container.preferences());

@@ -56,9 +56,10 @@ QStringList texts(const std::vector<std::string>& list) {
 }
 
 std::optional<uint32_t> buttonInk(const CanvasModel& model) {
-    const WheelItem item = model.currentWheelItem();
-    if (item == WheelItem(WheelItem::Brush{model.tool()}) && model.tool() != DrawingTool::eraser) {
-        return model.colorARGB();
+    const WheelItem item = model.tools().currentWheelItem();
+    if (item == WheelItem(WheelItem::Brush{model.tools().tool()}) &&
+        model.tools().tool() != DrawingTool::eraser) {
+        return model.tools().colorARGB();
     }
     return std::nullopt;
 }
@@ -275,7 +276,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     }
     state_ = new CanvasScreenState(std::move(inputs), this);
     CanvasModel& model = state_->model();
-    accessibility::setIdentifier(this, model.target().note() ? "screen.note" : "screen.canvas");
+    accessibility::setIdentifier(this, model.setup().target().note() ? "screen.note" : "screen.canvas");
     // A click on the screen takes the keyboard from a field; Tab goes to its controls instead.
     setFocusPolicy(Qt::ClickFocus);
 
@@ -296,7 +297,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
         if (const auto& rendered = state_->inputs().onPaperRendered) {
             rendered(handoff, noteID, revision, remoteRevision, size, scale);
         }
-        state_->model().paperRendered(noteID, revision);
+        state_->model().opening().paperRendered(noteID, revision);
     };
     openingPicture_ = new PictureLayer;
     accessibility::setIdentifier(openingPicture_, "canvas.opening-picture");
@@ -323,7 +324,7 @@ CanvasScreen::CanvasScreen(CanvasScreenState::Inputs inputs, QWidget* parent, Fr
     bottomRow_->setParent(column_);
     // Over the row, not inside it: the swipe lifts the button above the row's top.
     tools_ = new CenterToolButton(
-        model.currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, column_);
+        model.tools().currentWheelItem(), buttonInk(model), false, [this] { state_->toggleFan(); }, column_);
     tools_->installEventFilter(this);
     commentsButton_ = new CommentsButton([this] { state_->commentsButtonTapped(); }, column_);
     commentsCloser_ = new TapToClose([this] { state_->model().comments().closeComments(); });
@@ -434,19 +435,19 @@ void CanvasScreen::placeTopStack() {
 
 void CanvasScreen::showParticipants() {
     const CanvasModel& model = state_->model();
-    if (model.participants().empty() && !participants_) {
+    if (model.live().participants().empty() && !participants_) {
         return;
     }
     if (!participants_) {
         participants_ = new ParticipantBubbles(cancellableSleep);
         static_cast<QVBoxLayout*>(topStack_->layout())->addWidget(participants_, 0, Qt::AlignHCenter);
     }
-    participants_->setPeople(model.participants(), model.participantNames(),
+    participants_->setPeople(model.live().participants(), model.live().participantNames(),
                              model.comments().commentBubbles());
     // An emptied room hides the bubbles, which stay until the screen goes: ending their work here
     // would run the event loop inside a change of the model, under the room's relay that brought
     // it, which that loop may end.
-    participants_->setVisible(!model.participants().empty());
+    participants_->setVisible(!model.live().participants().empty());
     placeTopStack();
 }
 
@@ -464,27 +465,27 @@ void CanvasScreen::placeButton() {
 void CanvasScreen::update() {
     CanvasScreenState& state = *state_;
     CanvasModel& model = state.model();
-    column_->setVisible(!model.choosingStart() && blurred_->isHidden());
+    column_->setVisible(!model.starts().choosingStart() && blurred_->isHidden());
     canvas_->handoffID = state.handoff().id;
     canvas_->setInputBlocked(state.handoff().active);
     canvas_->setSampling(state.sampling().has_value());
     canvas_->syncTextInput();
-    canvas_->setVisible(model.loaded());
+    canvas_->setVisible(model.document().loaded());
     static_cast<PictureLayer*>(openingPicture_)->show(model.opening().openingPicture());
     handoffCover_->setVisible(state.handoff().growing);
-    summary_->setVisible(model.note().has_value() && model.loaded());
-    if (const auto& note = model.note()) {
+    summary_->setVisible(model.opening().note().has_value() && model.document().loaded());
+    if (const auto& note = model.opening().note()) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(note->updatedAt);
         accessibility::setLabel(
             summary_, localizedFormat("note_description", {QLocale().toString(at, QLocale::ShortFormat)}));
-        accessibility::setValue(summary_, QString::number(model.draft().visibleMarks().size()));
+        accessibility::setValue(summary_, QString::number(model.document().draft().visibleMarks().size()));
     }
     typingTools_->setVisible(model.text().typing());
     static_cast<TypingToolsButton*>(typingTools_)->show(state.fanOpen());
     idea_->setVisible(state.showsIdeaButton());
     idea_->setReel(texts(state.ideaReel()));
     showParticipants();
-    tools_->show(model.currentWheelItem(), buttonInk(model), state.fanOpen());
+    tools_->show(model.tools().currentWheelItem(), buttonInk(model), state.fanOpen());
     tools_->setVisible(!state.commentsExpanded());
     commentsButton_->setVisible(state.showsCommentsButton());
     commentsButton_->showCounts(int64_t(model.comments().commentThread().size()),
@@ -510,7 +511,7 @@ void CanvasScreen::update() {
             static_cast<Snapshot*>(blurred_)->take(orvi::blurred(picture, 16));
         }
         blurred_->setVisible(blurred);
-        column_->setVisible(!blurred && !model.choosingStart());
+        column_->setVisible(!blurred && !model.starts().choosingStart());
     }
     showFan(state.fanOpen());
     showComments();
@@ -585,8 +586,8 @@ void CanvasScreen::showColourSheet() {
     CanvasScreenState* state = state_;
     auto* sheet = new ColourPickerSheet(
         state->inputs().drawingPacks, state->sheetMultiColours(),
-        [state](uint32_t argb) { state->model().toggleGlitterColour(argb); }, opening->start, state->book(),
-        [state](uint32_t argb) { state->previewColour(argb); },
+        [state](uint32_t argb) { state->model().tools().toggleGlitterColour(argb); }, opening->start,
+        state->book(), [state](uint32_t argb) { state->previewColour(argb); },
         [state](uint32_t argb) { state->confirmColour(argb); }, [state] { state->pickFromDrawing(); });
     // The glitter colours the sheet shows follow the model's.
     connect(&state->model(), &ObservableObject::changed, sheet,
@@ -710,7 +711,7 @@ void CanvasScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(OrviColour::background));
     const auto& backdrop = state_->inputs().chooserBackdropImage;
-    if (!state_->model().choosingStart() || !backdrop) {
+    if (!state_->model().starts().choosingStart() || !backdrop) {
         return;
     }
     // Behind the chooser: the tile the note came from, blurred and faint, where it stood.

@@ -24,37 +24,37 @@ void CanvasScreenState::openColourSheet(ColourTarget target) {
 uint32_t CanvasScreenState::currentColour(ColourTarget target) const {
     switch (target) {
     case ColourTarget::ink:
-        return model().colorARGB();
+        return model().tools().colorARGB();
     case ColourTarget::text:
-        return model().currentTextStyle().textARGB;
+        return model().text().currentTextStyle().textARGB;
     case ColourTarget::box:
-        return model().currentTextStyle().backgroundARGB.value_or(opaqueWhite);
+        return model().text().currentTextStyle().backgroundARGB.value_or(opaqueWhite);
     case ColourTarget::border:
-        return model().currentImageFrame().argb.value_or(opaqueWhite);
+        return model().images().currentImageFrame().argb.value_or(opaqueWhite);
     }
-    return model().colorARGB();
+    return model().tools().colorARGB();
 }
 
 void CanvasScreenState::applyColour(uint32_t argb, ColourTarget target) {
     switch (target) {
     case ColourTarget::ink:
-        model().chooseInk(argb);
+        model().tools().chooseInk(argb);
         break;
     case ColourTarget::text:
-        model().setTextColour(argb);
+        model().text().setTextColour(argb);
         break;
     case ColourTarget::box:
-        model().setBoxColour(opaque(argb));
+        model().text().setBoxColour(opaque(argb));
         break;
     case ColourTarget::border:
-        model().setFrameColour(opaque(argb));
+        model().images().setFrameColour(opaque(argb));
         break;
     }
 }
 
 std::vector<uint32_t> CanvasScreenState::sheetMultiColours() const {
-    if (picking_ && picking_->target == ColourTarget::ink && model().tool() == DrawingTool::glitter) {
-        return model().glitterColors();
+    if (picking_ && picking_->target == ColourTarget::ink && model().tools().tool() == DrawingTool::glitter) {
+        return model().tools().glitterColors();
     }
     return {};
 }

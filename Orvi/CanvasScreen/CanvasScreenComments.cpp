@@ -10,10 +10,10 @@
 namespace orvi {
 
 bool CanvasScreenState::showsCommentsButton() const {
-    if (!model().services().comments) {
+    if (!model().setup().services().comments) {
         return false;
     }
-    return !model().target().isScratch() || model().comments().commentNoteID().has_value();
+    return !model().setup().target().isScratch() || model().comments().commentNoteID().has_value();
 }
 
 void CanvasScreenState::commentsButtonTapped() {

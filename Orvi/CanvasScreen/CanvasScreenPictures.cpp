@@ -33,7 +33,7 @@ bool CanvasScreenState::readableImage(const PhotoPick& pick) {
 }
 
 void CanvasScreenState::pickImage() {
-    if (auto live = model().services().live) {
+    if (auto live = model().setup().services().live) {
         live->stepOut();
     }
     pictureIsSticker_ = model().images().stickerTool();
@@ -73,7 +73,7 @@ void CanvasScreenState::picturePicked(PhotoPick pick) {
     }
     assign(loadingCutPicture_, true);
     if (!readableImage(pick)) {
-        model().pictureUnreadable();
+        model().images().pictureUnreadable();
         assign(loadingCutPicture_, false);
         return;
     }
@@ -95,7 +95,7 @@ QCoro::Task<> CanvasScreenState::afterPickerClosed() {
     co_await yieldOnce();
     CanvasModel& model = this->model();
     if (!loadingCutPicture_ && !stickerCutData_ && !model.images().importingImage() &&
-        !model.activeSticker()) {
+        !model.hand().activeSticker()) {
         // Nothing came: the spot the picture tool chose is dropped.
         model.images().clearImageSpot();
     }
@@ -103,7 +103,7 @@ QCoro::Task<> CanvasScreenState::afterPickerClosed() {
 
 QCoro::Task<> CanvasScreenState::importPicture(std::vector<uint8_t> data) {
     auto model = inputs_.model;
-    co_await model->importPicture(std::move(data));
+    co_await model->images().importPicture(std::move(data));
 }
 
 void CanvasScreenState::stickerLibraryUse(std::vector<uint8_t> data) {
@@ -137,22 +137,22 @@ void CanvasScreenState::stickerCutCancelled() {
 }
 
 void CanvasScreenState::chooserStart(uint32_t argb, std::optional<std::string> style) {
-    tasks_.start(model().choosePaper(argb, std::move(style), drawingPacks().catalog().papers));
+    tasks_.start(model().starts().choosePaper(argb, std::move(style), drawingPacks().catalog().papers));
 }
 
 bool CanvasScreenState::chooserOffersPhotos() const {
-    return model().services().photos != nullptr;
+    return model().setup().services().photos != nullptr;
 }
 
 void CanvasScreenState::chooserTakePhoto() {
     if (chooserOffersPhotos()) {
-        model().starts().setAskingPhoto(CanvasModel::PhotoSource::camera);
+        model().starts().setAskingPhoto(CanvasStarts::PhotoSource::camera);
     }
 }
 
 void CanvasScreenState::chooserChoosePhoto() {
     if (chooserOffersPhotos()) {
-        model().starts().setAskingPhoto(CanvasModel::PhotoSource::library);
+        model().starts().setAskingPhoto(CanvasStarts::PhotoSource::library);
     }
 }
 
@@ -176,11 +176,11 @@ void CanvasScreenState::paperPicked(PhotoPick pick) {
         return;
     }
     auto data = bytesOf(pick.data);
-    tasks_.start(model().starts().importPhoto(std::move(data), CanvasModel::PhotoSource::library));
+    tasks_.start(model().starts().importPhoto(std::move(data), CanvasStarts::PhotoSource::library));
 }
 
 void CanvasScreenState::paperPickerClosed() {
-    if (model().askingPhoto() == CanvasModel::PhotoSource::library) {
+    if (model().starts().askingPhoto() == CanvasStarts::PhotoSource::library) {
         model().starts().setAskingPhoto(std::nullopt);
     }
 }
@@ -191,22 +191,22 @@ void CanvasScreenState::cameraCancel() {
 
 void CanvasScreenState::cameraUseGallery() {
     model().starts().setAskingPhoto(std::nullopt);
-    model().starts().setAskingPhoto(CanvasModel::PhotoSource::library);
+    model().starts().setAskingPhoto(CanvasStarts::PhotoSource::library);
 }
 
 void CanvasScreenState::cameraCaptured(std::vector<uint8_t> data) {
-    tasks_.start(model().starts().importPhoto(std::move(data), CanvasModel::PhotoSource::camera));
+    tasks_.start(model().starts().importPhoto(std::move(data), CanvasStarts::PhotoSource::camera));
 }
 
 void CanvasScreenState::cameraSelfie() {
-    if (auto* usage = model().usage()) {
+    if (auto* usage = model().setup().usage()) {
         usage->statistics().increment(UsageCounter::selfieStarts, 1);
     }
 }
 
 std::optional<std::filesystem::path> CanvasScreenState::framingFile() const {
-    const auto& photos = model().services().photos;
-    const auto& framing = model().framing();
+    const auto& photos = model().setup().services().photos;
+    const auto& framing = model().starts().framing();
     if (!photos || !framing) {
         return std::nullopt;
     }

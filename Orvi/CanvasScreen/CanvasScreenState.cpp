@@ -21,7 +21,7 @@ bool reduceMotion() {
 }
 
 QCoro::Task<> postInto(std::shared_ptr<CanvasModel> model, std::shared_ptr<PostAnswer> answer) {
-    auto posted = co_await model->post();
+    auto posted = co_await model->posts().post();
     answer->value = posted;
 }
 
@@ -33,7 +33,7 @@ CanvasScreenState::CanvasScreenState(Inputs inputs, QObject* parent)
     heardRoll_ = model.live().heardIdeaRoll();
     commentsOpen_ = model.comments().commentsOpen();
     shapeSnapped_ = model.shapes().shapeSnapped();
-    askingPhoto_ = model.askingPhoto();
+    askingPhoto_ = model.starts().askingPhoto();
     tools_ = inputs_.book->tools();
     connect(&model, &ObservableObject::changed, this, [this] { modelChanged(); });
     connect(inputs_.book.get(), &ObservableObject::changed, this, [this] {
@@ -67,9 +67,9 @@ void CanvasScreenState::modelChanged() {
             Haptics::current().play(Haptics::Kind::lightImpact);
         }
     }
-    if (model.askingPhoto() != askingPhoto_) {
-        askingPhoto_ = model.askingPhoto();
-        if (askingPhoto_ == CanvasModel::PhotoSource::library) {
+    if (model.starts().askingPhoto() != askingPhoto_) {
+        askingPhoto_ = model.starts().askingPhoto();
+        if (askingPhoto_ == CanvasStarts::PhotoSource::library) {
             tasks_.start(presentPaperPicker());
         }
     }
@@ -85,8 +85,8 @@ void CanvasScreenState::appeared() {
 
 void CanvasScreenState::removed() {
     tasks_.cancelAll();
-    model().stopLive();
-    if (auto* usage = model().usage()) {
+    model().live().stopLive();
+    if (auto* usage = model().setup().usage()) {
         usage->recordDrawTime();
     }
 }
@@ -107,14 +107,14 @@ QCoro::Task<> CanvasScreenState::load() {
     const auto* paper =
         inputs_.requestedStart ? std::get_if<NewNoteStart::Paper>(&inputs_.requestedStart->value) : nullptr;
     const auto start = paper ? std::optional(*paper) : std::nullopt;
-    co_await model->open();
-    if (!start || token.isCancelled() || !model->draft().visibleMarks().empty()) {
+    co_await model->opening().open();
+    if (!start || token.isCancelled() || !model->document().draft().visibleMarks().empty()) {
         co_return;
     }
     auto argb = start->argb;
     auto style = start->style;
     auto papers = packs->catalog().papers;
-    co_await model->choosePaper(argb, std::move(style), std::move(papers));
+    co_await model->starts().choosePaper(argb, std::move(style), std::move(papers));
 }
 
 void CanvasScreenState::catalogChanged() {
@@ -153,8 +153,8 @@ void CanvasScreenState::goBack() {
         closeOnce();
         return;
     }
-    model().finishWriting();
-    if (model().draft().hasUnsavedWork() || model().posts().photoNotYetPosted()) {
+    model().text().finishWriting();
+    if (model().document().draft().hasUnsavedWork() || model().posts().photoNotYetPosted()) {
         withAnimation(Animation::easeOut(0.22), [&] { assign(leaving_, true); });
         return;
     }
@@ -188,7 +188,7 @@ QCoro::Task<> CanvasScreenState::runLeave(std::function<QCoro::Task<>(CanvasMode
     if (token.isCancelled()) {
         co_return;
     }
-    if (mustKeep && model().saveError()) {
+    if (mustKeep && model().document().saveError()) {
         // The draft was not written: the card stays and the status line says so.
         assign(closing_, false);
         co_return;
@@ -216,7 +216,7 @@ void CanvasScreenState::cancelLeaving() {
 }
 
 void CanvasScreenState::send() {
-    if (!model().canPost()) {
+    if (!model().posts().canPost()) {
         return;
     }
     withAnimation(Animation::easeIn(0.32), [&] {
@@ -263,7 +263,7 @@ QCoro::Task<> CanvasScreenState::awaitAnswer(std::shared_ptr<PostAnswer> answer,
 }
 
 void CanvasScreenState::sendDragChanged(double translation) {
-    const bool moves = !fanOpen_ && model().canPost() && !throwing_;
+    const bool moves = !fanOpen_ && model().posts().canPost() && !throwing_;
     const SendSwipe before = swipe_;
     if (swipe_.changed(translation, moves)) {
         Haptics::current().play(Haptics::Kind::selection);
@@ -282,7 +282,7 @@ void CanvasScreenState::sendDragEnded(double translation, double fling) {
         notifyChanged();
     });
     tasks_.start(resetSwipeFlag(tasks_.token()));
-    if (sends && !fanOpen_ && model().canPost()) {
+    if (sends && !fanOpen_ && model().posts().canPost()) {
         send();
         return;
     }
@@ -302,7 +302,7 @@ QCoro::Task<> CanvasScreenState::resetSwipeFlag(CancellationToken token) {
 }
 
 bool CanvasScreenState::showsSwipeHint() const {
-    return !fanOpen_ && model().canPost();
+    return !fanOpen_ && model().posts().canPost();
 }
 
 double CanvasScreenState::cardOffset() const {
@@ -319,30 +319,30 @@ double CanvasScreenState::cardOpacity() const {
 
 bool CanvasScreenState::showsIdeaButton() {
     const CanvasModel& model = *inputs_.model;
-    if (!model.loaded() || model.choosingStart() || model.opening().openingPicture() || model.isHolding() ||
-        model.ink().drawingLine() || !model.draft().visibleMarks().empty() ||
-        drawingPacks().currentIdeas().isEmpty()) {
+    if (!model.document().loaded() || model.starts().choosingStart() || model.opening().openingPicture() ||
+        model.hand().isHolding() || model.ink().drawingLine() ||
+        !model.document().draft().visibleMarks().empty() || drawingPacks().currentIdeas().isEmpty()) {
         return false;
     }
-    if (!model.remote().isEmpty()) {
+    if (!model.live().remote().isEmpty()) {
         return false;
     }
-    const auto* photo = model.draft().background.photo();
+    const auto* photo = model.document().draft().background.photo();
     return !photo || photo->isPaper;
 }
 
 std::optional<std::string> CanvasScreenState::ideaConversation() const {
-    if (const auto& note = model().note()) {
+    if (const auto& note = model().opening().note()) {
         return note->conversationId.rawValue;
     }
-    if (const auto* conversation = model().target().conversation()) {
+    if (const auto* conversation = model().setup().target().conversation()) {
         return conversation->rawValue;
     }
     return std::nullopt;
 }
 
 std::optional<std::string> CanvasScreenState::ideaPeer() const {
-    if (const auto* peer = model().target().peer()) {
+    if (const auto* peer = model().setup().target().peer()) {
         return peer->rawValue;
     }
     return std::nullopt;
@@ -370,7 +370,7 @@ QCoro::Task<> CanvasScreenState::rollIdeaFor(std::optional<std::string> conversa
     }
     const auto found = std::find(list.begin(), list.end(), ideaReel_.back());
     if (found != list.end()) {
-        if (auto live = model().services().live) {
+        if (auto live = model().setup().services().live) {
             live->sendIdeaRoll(audience, found - list.begin());
         }
     }

@@ -254,7 +254,7 @@ class CanvasScreenState : public ObservableObject {
     std::optional<CanvasLive::HeardIdeaRoll> heardRoll_;
     bool commentsOpen_ = false;
     bool shapeSnapped_ = false;
-    std::optional<CanvasModel::PhotoSource> askingPhoto_;
+    std::optional<CanvasStarts::PhotoSource> askingPhoto_;
     ToolWheelSelection tools_;
     TaskScope tasks_;
 };

@@ -29,7 +29,7 @@ QString hintKey(const CanvasModel& model) {
     if (model.images().importingImage()) {
         return "canvas_adding_photo";
     }
-    if (model.images().imageTool() && !model.heldLook()) {
+    if (model.images().imageTool() && !model.hand().heldLook()) {
         return model.images().stickerTool() ? "canvas_tap_to_add_sticker" : "canvas_tap_to_add_picture";
     }
     return {};
@@ -66,7 +66,7 @@ QString newNoteFailureKey(NewNoteFailure failure) {
 
 // The status line's work ends before its screen's model goes.
 QCoro::Task<> retryQueued(CanvasModel& model, std::string pendingId) {
-    if (auto contributions = model.services().contributions) {
+    if (auto contributions = model.setup().services().contributions) {
         co_await contributions->retry(std::move(pendingId));
     }
     co_await model.opening().reloadQueuedContributions();
@@ -146,7 +146,7 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
         rows.push_back(dismissable("fill-failed", localized("canvas_fill_failed"), guarded,
                                    [](CanvasModel& canvas) { canvas.fills().dismissFillFailed(); }));
     }
-    if (model.openFailed()) {
+    if (model.opening().openFailed()) {
         rows.push_back(
             {"open-failed",
              localized(model.opening().openingPicture() ? "canvas_open_preview_only" : "canvas_open_failed"),
@@ -183,7 +183,7 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
                         {}});
     }
     std::move(refused.begin(), refused.end(), std::back_inserter(rows));
-    if (const auto& name = model.postedBy()) {
+    if (const auto& name = model.live().postedBy()) {
         rows.push_back({"posted-by",
                         localizedFormat("canvas_posted_note_toast", {QString::fromStdString(*name)}),
                         "canvas.posted-by",
@@ -193,9 +193,9 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
         rows.push_back(dismissable("new-note-failed", localized(newNoteFailureKey(*failure)), guarded,
                                    [](CanvasModel& canvas) { canvas.posts().dismissPostFailure(); }));
     }
-    if (model.saveError()) {
+    if (model.document().saveError()) {
         rows.push_back(dismissable("save-failed", localized("canvas_save_failed"), guarded,
-                                   [](CanvasModel& canvas) { canvas.dismissSaveError(); }));
+                                   [](CanvasModel& canvas) { canvas.document().dismissSaveError(); }));
         rows.back().identifier = "canvas.save-failed";
     }
     return rows;

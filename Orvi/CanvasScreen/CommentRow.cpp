@@ -120,12 +120,12 @@ QString CommentRow::initials(const QString& name) {
 CommentRow::CommentRow(const NoteComment& comment, const CanvasModel& model, int64_t now, int width,
                        std::function<void()> retry, QWidget* parent)
     : QWidget(parent), comment_(comment) {
-    const bool own = comment.authorUserId == model.author().userID;
+    const bool own = comment.authorUserId == model.setup().author().userID;
     QString name;
     if (own) {
         name = localized("common_you");
     } else {
-        const auto& names = model.participantNames();
+        const auto& names = model.live().participantNames();
         const auto found = names.find(comment.authorUserId);
         name = found != names.end() && !found->second.empty() ? QString::fromStdString(found->second)
                                                               : localized("common_someone");

@@ -108,7 +108,8 @@ void CommentsThread::refresh() {
         });
     if (!same) {
         std::vector<CommentRow*> rows;
-        const int64_t now = model_.services().comments ? model_.services().comments->now() : 0;
+        const int64_t now =
+            model_.setup().services().comments ? model_.setup().services().comments->now() : 0;
         const int width = std::max(0, this->width() - 2 * padding);
         for (const NoteComment& comment : thread) {
             const auto kept =
@@ -137,7 +138,7 @@ void CommentsThread::refresh() {
         const bool first = !lastComment_.has_value();
         lastComment_ = last;
         // The list opens at its bottom and follows the user's own new comments there.
-        if (last && (first || thread.back().authorUserId == model_.author().userID)) {
+        if (last && (first || thread.back().authorUserId == model_.setup().author().userID)) {
             content_->adjustSize();
             list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());
         }

@@ -64,22 +64,22 @@ StickerCutScreen* NewNoteOverlays::cutScreen() const {
 
 void NewNoteOverlays::update() {
     const CanvasModel& model = state_.model();
-    showChooser(model.choosingStart());
-    showCamera(model.askingPhoto() == CanvasModel::PhotoSource::camera);
-    showFraming(model.framing().has_value());
+    showChooser(model.starts().choosingStart());
+    showCamera(model.starts().askingPhoto() == CanvasStarts::PhotoSource::camera);
+    showFraming(model.starts().framing().has_value());
     showStickerSheet(state_.stickerLibraryOpen());
     showCutScreen(state_.stickerCutData().has_value());
     if (chooser_) {
-        chooser_->model().setImporting(model.importingPhoto());
-        chooser_->model().setError(model.photoError());
+        chooser_->model().setImporting(model.starts().importingPhoto());
+        chooser_->model().setError(model.starts().photoError());
     }
     if (camera_) {
-        camera_->setImporting(model.importingPhoto());
-        camera_->setImportError(model.photoError());
+        camera_->setImporting(model.starts().importingPhoto());
+        camera_->setImportError(model.starts().photoError());
     }
     if (framing_) {
-        framing_->model().setBusy(model.importingPhoto());
-        framing_->model().setError(model.photoError());
+        framing_->model().setBusy(model.starts().importingPhoto());
+        framing_->model().setError(model.starts().photoError());
     }
 }
 
@@ -156,13 +156,13 @@ void NewNoteOverlays::showFraming(bool shown) {
         return;
     }
     const CanvasModel& model = state_.model();
-    const auto& waiting = *model.framing();
+    const auto& waiting = *model.starts().framing();
     PhotoFramingModel::Inputs inputs{.photo = waiting.photo,
                                      .file = state_.framingFile(),
-                                     .aspect = model.draft().aspectRatio(),
+                                     .aspect = model.document().draft().aspectRatio(),
                                      .borders = true,
                                      .book = &state_.book(),
-                                     .fromCamera = waiting.source == CanvasModel::PhotoSource::camera};
+                                     .fromCamera = waiting.source == CanvasStarts::PhotoSource::camera};
     CanvasScreenState* state = &state_;
     PhotoFramingModel::Actions actions{
         .cancel = [state] { state->framingCancel(); },

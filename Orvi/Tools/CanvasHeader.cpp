@@ -195,16 +195,16 @@ CanvasHeader::CanvasHeader(CanvasModel& model, std::function<void()> close, std:
 }
 
 bool CanvasHeader::hasSender(const CanvasModel& model) {
-    const auto& target = model.target();
+    const auto& target = model.setup().target();
     if (target.conversation() || target.peer()) {
-        return model.services().poster != nullptr;
+        return model.setup().services().poster != nullptr;
     }
-    return target.note() && model.services().contributions != nullptr;
+    return target.note() && model.setup().services().contributions != nullptr;
 }
 
 void CanvasHeader::update() {
-    setCanUndo(model_.draft().canUndo());
-    setCanRedo(model_.draft().canRedo());
+    setCanUndo(model_.document().draft().canUndo());
+    setCanRedo(model_.document().draft().canRedo());
     setTrailingInset(static_cast<int>(keyWindowSafeAreaInsets().right()));
     const bool sends = post_ && hasSender(model_);
     if (!sends) {
@@ -216,7 +216,7 @@ void CanvasHeader::update() {
         send_ = new SendButton(post_);
         setTrailing(send_);
     }
-    static_cast<SendButton*>(send_)->show(model_.canPost(), model_.posts().posting());
+    static_cast<SendButton*>(send_)->show(model_.posts().canPost(), model_.posts().posting());
 }
 
 } // namespace orvi

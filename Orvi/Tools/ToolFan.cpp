@@ -30,7 +30,7 @@ const Animation& recentring() {
 
 int64_t fontIndex(const CanvasModel& model) {
     const auto faces = RevisionWire::offeredTextFonts();
-    const auto found = std::ranges::find(faces, model.currentTextStyle().font);
+    const auto found = std::ranges::find(faces, model.text().currentTextStyle().font);
     return found == faces.end() ? 0 : found - faces.begin();
 }
 
@@ -45,9 +45,9 @@ ToolFan::ToolFan(CanvasModel& model, ColourBook& book, std::function<void()> clo
                  std::function<Clock::time_point()> now)
     : QWidget(parent), model_(model), book_(book), close_(std::move(close)),
       moreColours_(std::move(moreColours)), now_(std::move(now)),
-      gestures_(fanRow::rows(model.currentWheelItem()), currentWheelIndex(model), book.shownIndex(),
+      gestures_(fanRow::rows(model.tools().currentWheelItem()), currentWheelIndex(model), book.shownIndex(),
                 fontIndex(model)),
-      lastItem_(model.currentWheelItem()), lastFont_(model.currentTextStyle().font) {
+      lastItem_(model.tools().currentWheelItem()), lastFont_(model.text().currentTextStyle().font) {
     accessibility::setIdentifier(this, "canvas.fan");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sliders_ = new FanSliderLayer(*this);
@@ -61,14 +61,14 @@ ToolFan::ToolFan(CanvasModel& model, ColourBook& book, std::function<void()> clo
 ToolFan::~ToolFan() = default;
 
 int64_t ToolFan::currentWheelIndex(const CanvasModel& model) {
-    const auto items = model.wheelItems();
-    const std::string current = model.currentWheelItem().preferenceID();
+    const auto items = model.tools().wheelItems();
+    const std::string current = model.tools().currentWheelItem().preferenceID();
     const auto found = std::ranges::find(items, current, &WheelItem::preferenceID);
     return found == items.end() ? 0 : found - items.begin();
 }
 
 void ToolFan::selectWheelItem(const WheelItem& item) {
-    model_.chooseWheelItem(item);
+    model_.tools().chooseWheelItem(item);
 }
 
 QSize ToolFan::sizeHint() const {
@@ -105,16 +105,17 @@ float ToolFan::shownTurn(FanRow row) const {
 float ToolFan::sliderValue(FanRow row) const {
     switch (row) {
     case FanRow::size:
-        return CanvasPalette::fractionOf(model_.tool(), model_.width());
+        return CanvasPalette::fractionOf(model_.tools().tool(), model_.tools().width());
     case FanRow::opacity:
-        return model_.opacity();
+        return model_.tools().opacity();
     case FanRow::boxOpacity:
-        return model_.currentTextStyle().boxOpacity;
+        return model_.text().currentTextStyle().boxOpacity;
     case FanRow::borderWidth:
-        return std::clamp(model_.currentImageFrame().width / 0.12f, 0.0f, 1.0f);
+        return std::clamp(model_.images().currentImageFrame().width / 0.12f, 0.0f, 1.0f);
     case FanRow::cornerRadius:
-        return model_.currentWheelItem().as<WheelItem::Shape>() ? model_.shapeCorner()
-                                                                : model_.currentImageFrame().corner;
+        return model_.tools().currentWheelItem().as<WheelItem::Shape>()
+                   ? model_.shapes().shapeCorner()
+                   : model_.images().currentImageFrame().corner;
     default:
         return 0;
     }
@@ -123,11 +124,12 @@ float ToolFan::sliderValue(FanRow row) const {
 bool ToolFan::sliderEnabled(FanRow row) const {
     switch (row) {
     case FanRow::boxOpacity:
-        return model_.currentTextStyle().backgroundARGB.has_value();
+        return model_.text().currentTextStyle().backgroundARGB.has_value();
     case FanRow::borderWidth:
-        return model_.currentImageFrame().argb.has_value();
+        return model_.images().currentImageFrame().argb.has_value();
     case FanRow::cornerRadius:
-        return !model_.currentWheelItem().as<WheelItem::Shape>() || hasCorners(model_.shapeKind());
+        return !model_.tools().currentWheelItem().as<WheelItem::Shape>() ||
+               hasCorners(model_.shapes().shapeKind());
     default:
         return true;
     }
@@ -136,22 +138,22 @@ bool ToolFan::sliderEnabled(FanRow row) const {
 void ToolFan::setSlider(FanRow row, float value) {
     switch (row) {
     case FanRow::size:
-        model_.setWidth(CanvasPalette::widthAt(model_.tool(), value));
+        model_.tools().setWidth(CanvasPalette::widthAt(model_.tools().tool(), value));
         break;
     case FanRow::opacity:
-        model_.setOpacity(value);
+        model_.tools().setOpacity(value);
         break;
     case FanRow::boxOpacity:
-        model_.setBoxOpacity(value);
+        model_.text().setBoxOpacity(value);
         break;
     case FanRow::borderWidth:
-        model_.setFrameWidth(value * 0.12f);
+        model_.images().setFrameWidth(value * 0.12f);
         break;
     case FanRow::cornerRadius:
-        if (model_.currentWheelItem().as<WheelItem::Shape>()) {
-            model_.setShapeCorner(value);
+        if (model_.tools().currentWheelItem().as<WheelItem::Shape>()) {
+            model_.shapes().setShapeCorner(value);
         } else {
-            model_.setFrameCorner(value);
+            model_.images().setFrameCorner(value);
         }
         break;
     default:
@@ -174,7 +176,7 @@ FanGestures::Context ToolFan::context() const {
     const auto active = book_.activePalettes();
     return {.width = float(width()),
             .layout = layout(),
-            .wheelCount = int64_t(model_.wheelItems().size()),
+            .wheelCount = int64_t(model_.tools().wheelItems().size()),
             .wheelIndex = currentWheelIndex(model_),
             .paletteCount = int64_t(active.size()),
             .turnedPalette = book_.shownIndex(),
@@ -187,11 +189,11 @@ FanGestures::Actions ToolFan::actions() {
             .chooseFont =
                 [this](int64_t font) {
                     const auto faces = RevisionWire::offeredTextFonts();
-                    model_.chooseTextFont(faces[size_t(font) % faces.size()]);
+                    model_.text().chooseTextFont(faces[size_t(font) % faces.size()]);
                 },
             .selectWheelItem =
                 [this](int64_t index) {
-                    const auto items = model_.wheelItems();
+                    const auto items = model_.tools().wheelItems();
                     if (index >= 0 && index < int64_t(items.size())) {
                         selectWheelItem(items[size_t(index)]);
                     }
@@ -284,7 +286,7 @@ void ToolFan::tick() {
 // Reactions to the model: a new font turns the fonts row, a new tool moves the rows and the wheel.
 
 void ToolFan::modelChanged() {
-    const auto font = model_.currentTextStyle().font;
+    const auto font = model_.text().currentTextStyle().font;
     if (font != lastFont_) {
         lastFont_ = font;
         const float from = shown(Turning::fonts);
@@ -292,12 +294,12 @@ void ToolFan::modelChanged() {
             settle(Turning::fonts, from);
         }
     }
-    const WheelItem item = model_.currentWheelItem();
+    const WheelItem item = model_.tools().currentWheelItem();
     if (!(item == lastItem_)) {
         lastItem_ = item;
         const float from = shown(Turning::wheel);
         if (gestures_.wheelItemChanged(fanRow::rows(item), currentWheelIndex(model_),
-                                       int64_t(model_.wheelItems().size()), now_())) {
+                                       int64_t(model_.tools().wheelItems().size()), now_())) {
             settle(Turning::wheel, from);
         }
         if (gestures_.rowMove.running(now_()) && !reduceMotion()) {
@@ -312,17 +314,17 @@ void ToolFan::modelChanged() {
 }
 
 ToolFan::Shown ToolFan::shownOf() const {
-    auto text = model_.currentTextStyle();
+    auto text = model_.text().currentTextStyle();
     text.boxOpacity = 0; // a slider's value, drawn by the slider layer
-    return {.items = model_.wheelItems(),
-            .item = model_.currentWheelItem(),
-            .tool = model_.tool(),
-            .ink = model_.colorARGB(),
-            .glitter = model_.glitterColors(),
+    return {.items = model_.tools().wheelItems(),
+            .item = model_.tools().currentWheelItem(),
+            .tool = model_.tools().tool(),
+            .ink = model_.tools().colorARGB(),
+            .glitter = model_.tools().glitterColors(),
             .text = std::move(text),
-            .frame = model_.currentImageFrame(),
-            .shape = model_.shapeKind(),
-            .presets = model_.framePresets()};
+            .frame = model_.images().currentImageFrame(),
+            .shape = model_.shapes().shapeKind(),
+            .presets = model_.images().framePresets()};
 }
 
 void ToolFan::updateSliders() {

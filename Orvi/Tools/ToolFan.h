@@ -42,9 +42,9 @@ class ToolFan : public QWidget {
     void adjustSlider(FanRow row, bool up);
     static constexpr float accessibilityStep = 0.05f;
     // The colours the sliders fill with.
-    uint32_t inkColour() const { return model_.colorARGB(); }
-    std::optional<uint32_t> boxColour() const { return model_.currentTextStyle().backgroundARGB; }
-    std::optional<uint32_t> borderColour() const { return model_.currentImageFrame().argb; }
+    uint32_t inkColour() const { return model_.tools().colorARGB(); }
+    std::optional<uint32_t> boxColour() const { return model_.text().currentTextStyle().backgroundARGB; }
+    std::optional<uint32_t> borderColour() const { return model_.images().currentImageFrame().argb; }
 
     const FanGestures& gestures() const { return gestures_; }
     // The turns as drawn now: the gesture's, or on their spring's way to them.

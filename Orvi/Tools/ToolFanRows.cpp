@@ -35,31 +35,33 @@ struct PaletteRowInfo {
 PaletteRowInfo paletteRow(FanRow row, CanvasModel& model) {
     switch (row) {
     case FanRow::boxColour:
-        return {ColourTarget::box, model.currentTextStyle().backgroundARGB,
-                [&model](std::optional<uint32_t> colour) { model.setBoxColour(colour); }, "fan.box-colour"};
+        return {ColourTarget::box, model.text().currentTextStyle().backgroundARGB,
+                [&model](std::optional<uint32_t> colour) { model.text().setBoxColour(colour); },
+                "fan.box-colour"};
     case FanRow::textColour:
-        return {ColourTarget::text, model.currentTextStyle().textARGB,
+        return {ColourTarget::text, model.text().currentTextStyle().textARGB,
                 [&model](std::optional<uint32_t> colour) {
                     if (colour) {
-                        model.setTextColour(*colour);
+                        model.text().setTextColour(*colour);
                     }
                 },
                 "fan.text-colour"};
     case FanRow::borderColour:
-        return {ColourTarget::border, model.currentImageFrame().argb,
-                [&model](std::optional<uint32_t> colour) { model.setFrameColour(colour); },
+        return {ColourTarget::border, model.images().currentImageFrame().argb,
+                [&model](std::optional<uint32_t> colour) { model.images().setFrameColour(colour); },
                 "fan.border-colour"};
     default:
         return {ColourTarget::ink,
-                model.tool() == DrawingTool::eraser ? std::nullopt : std::optional(model.colorARGB()),
+                model.tools().tool() == DrawingTool::eraser ? std::nullopt
+                                                            : std::optional(model.tools().colorARGB()),
                 [&model](std::optional<uint32_t> colour) {
                     if (!colour) {
                         return;
                     }
-                    if (model.tool() == DrawingTool::glitter) {
-                        model.toggleGlitterColour(*colour);
+                    if (model.tools().tool() == DrawingTool::glitter) {
+                        model.tools().toggleGlitterColour(*colour);
                     } else {
-                        model.chooseInk(*colour);
+                        model.tools().chooseInk(*colour);
                     }
                 },
                 "fan.colour"};
@@ -181,14 +183,14 @@ void ToolFan::rebuild() {
 }
 
 void ToolFan::buildWheel(const RowLayout& layout) {
-    const auto items = model_.wheelItems();
+    const auto items = model_.tools().wheelItems();
     const int64_t current = currentWheelIndex(model_);
     const double w = width();
     const ArcGeometry arc(float(w), float(2 * w));
     for (const auto& entry : FanGestures::wheelSlots(int64_t(items.size()), shownWheel())) {
         const WheelItem& item = items[size_t(entry.index)];
         const bool selected = entry.index == current;
-        const auto look = WheelButton::look(entry.slot, selected, item, model_.colorARGB());
+        const auto look = WheelButton::look(entry.slot, selected, item, model_.tools().colorARGB());
         auto* button = new WheelButton(item, look, selected, [this, item, look, selected] {
             if (look.centred && selected) {
                 close_();
@@ -220,12 +222,12 @@ void ToolFan::buildPaletteRow(FanRow row, const RowLayout& layout) {
         place(none, row, PaletteRow::positions(w, true).front(), layout);
     }
     const auto active = book_.activePalettes();
-    const bool glitter = row == FanRow::ink && model_.tool() == DrawingTool::glitter;
+    const bool glitter = row == FanRow::ink && model_.tools().tool() == DrawingTool::glitter;
     for (const PaletteItem& item : PaletteRow::items(active, turn, w, box)) {
         QWidget* swatch = nullptr;
         if (item.colour) {
             const uint32_t colour = *item.colour;
-            const auto& glitters = model_.glitterColors();
+            const auto& glitters = model_.tools().glitterColors();
             const bool chosen =
                 item.current &&
                 (glitter ? std::ranges::find(glitters, colour) != glitters.end() : info.current == colour);
@@ -259,22 +261,22 @@ void ToolFan::buildFonts(const RowLayout& layout) {
     if (!spacing) {
         return;
     }
-    const auto current = model_.currentTextStyle().font;
+    const auto current = model_.text().currentTextStyle().font;
     for (const auto& entry :
          FanLayout::toolWindow(int64_t(faces.size()), shownTurn(FanRow::fonts), fontWindow)) {
         const auto face = faces[size_t(entry.index)];
         const double away = std::abs(double(entry.slot));
         auto* bubble = new FontBubble(face, 40 - 2.5 * std::min(away, 4.0), away < 0.5, face == current,
-                                      [this, face] { model_.chooseTextFont(face); });
+                                      [this, face] { model_.text().chooseTextFont(face); });
         place(bubble, FanRow::fonts, float(width() / 2.0 + *spacing * entry.slot), layout,
               std::clamp(4.5 - away, 0.0, 1.0));
     }
 }
 
 void ToolFan::buildFrameStyles(const RowLayout& layout) {
-    const ImageFrame current = model_.currentImageFrame();
+    const ImageFrame current = model_.images().currentImageFrame();
     const bool bordered = current.argb && current.width > 0;
-    const auto& presets = model_.framePresets();
+    const auto& presets = model_.images().framePresets();
     const auto chosen =
         std::ranges::find_if(presets, [&](const FramePreset& preset) { return preset.frame() == current; });
     const std::array<std::pair<RevisionWire::FrameStyle, const char*>, 3> styles{{
@@ -287,20 +289,20 @@ void ToolFan::buildFrameStyles(const RowLayout& layout) {
     const double spacing = std::min(count >= 2 ? (w - 56) / double(count) : w - 56, 72.0);
     const auto at = [&](int64_t k) { return float(w / 2 + (double(k) - double(count) / 2) * spacing); };
     place(new FrameStyleBubble(std::nullopt, localized("fan_no_border"), "none", !bordered,
-                               [this] { model_.clearFrameColour(); }),
+                               [this] { model_.images().clearFrameColour(); }),
           FanRow::frameStyle, at(0), layout);
     int64_t k = 1;
     for (const auto& [style, name] : styles) {
         const bool selected = bordered && chosen == presets.end() && current.style == style;
         place(new FrameStyleBubble(ImageFrame(0xFFA6D96A, 0.22f, 0, style),
                                    localized(QString("frame_style_") + name), name, selected,
-                                   [this, style] { model_.chooseFrameStyle(style); }),
+                                   [this, style] { model_.images().chooseFrameStyle(style); }),
               FanRow::frameStyle, at(k++), layout);
     }
     for (auto preset = presets.begin(); preset != presets.end(); ++preset) {
         place(new FrameStyleBubble(preset->frame(), QString::fromStdString(preset->name),
                                    QString::fromStdString(preset->id), bordered && preset == chosen,
-                                   [this, value = *preset] { model_.applyFramePreset(value); }),
+                                   [this, value = *preset] { model_.images().applyFramePreset(value); }),
               FanRow::frameStyle, at(k++), layout);
     }
 }
@@ -310,8 +312,8 @@ void ToolFan::buildShapes(const RowLayout& layout) {
     const double spacing = std::min((w - 56) / 5, 60.0);
     for (size_t index = 0; index < allShapeKinds.size(); ++index) {
         const ShapeKind kind = allShapeKinds[index];
-        place(new ShapeKindBubble(kind, kind == model_.shapeKind(),
-                                  [this, kind] { model_.chooseShapeKind(kind); }),
+        place(new ShapeKindBubble(kind, kind == model_.shapes().shapeKind(),
+                                  [this, kind] { model_.shapes().chooseShapeKind(kind); }),
               FanRow::shapeKind, float(w / 2 + spacing * (double(index) - 2.5)), layout);
     }
 }

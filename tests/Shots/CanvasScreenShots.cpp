@@ -22,7 +22,8 @@ class CanvasScreenShots : public ScreenTest {
         screen->resize(390, 844);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model().loaded() && !model().choosingStart(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return model().document().loaded() && !model().starts().choosingStart(); }));
         for (float y : {0.3F, 0.45F, 0.6F}) {
             drawLine(model(), y);
         }
@@ -63,9 +64,9 @@ TEST_F(CanvasScreenShots, ADrawingWithTheSwipeHint) {
 }
 
 TEST_F(CanvasScreenShots, TheStatusLinesRows) {
-    model().chooseImageTool(false);
-    model().pictureUnreadable();
-    model().setPostedBy("Mia");
+    model().images().chooseImageTool(false);
+    model().images().pictureUnreadable();
+    model().live().setPostedBy("Mia");
     shoot("status");
 }
 

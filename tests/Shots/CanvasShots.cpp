@@ -15,7 +15,7 @@ class CanvasShots : public SurfaceTest {
   protected:
     void SetUp() override {
         SurfaceTest::SetUp();
-        model->startOnPlainPaper(0xFFFFF3D6);
+        model->starts().startOnPlainPaper(0xFFFFF3D6);
         for (int i = 0; i < 5; ++i) {
             QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(40, 50 + 70 * i));
             for (int x = 40; x <= 260; x += 10) {
@@ -23,7 +23,7 @@ class CanvasShots : public SurfaceTest {
                                  QPoint(x, 50 + 70 * i + static_cast<int>(20 * std::sin(x / 25.0))));
             }
             QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(260, 50 + 70 * i));
-            model->selectTool(i % 2 == 0 ? DrawingTool::brush : DrawingTool::glitter);
+            model->tools().selectTool(i % 2 == 0 ? DrawingTool::brush : DrawingTool::glitter);
         }
     }
     // The window as the X server shows it.

@@ -1,11 +1,12 @@
 #include "Orvi/Canvas/Model/CanvasComments.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasOpening.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Drawing/CommentLimits.h"
-
-#include <QThread>
 
 #include <algorithm>
 
@@ -28,25 +29,25 @@ Task<void> watchLiveComments(AsyncStream<IncomingLiveComment> incoming, CanvasCo
 } // namespace
 
 std::optional<EntityID<NoteKind>> CanvasComments::commentNoteID() const {
-    if (model().opening().note()) {
-        return model().opening().note()->noteId;
+    if (uses_.opening.note()) {
+        return uses_.opening.note()->noteId;
     }
-    if (model().opening().openedNoteID()) {
-        return model().opening().openedNoteID();
+    if (uses_.opening.openedNoteID()) {
+        return uses_.opening.openedNoteID();
     }
     // A fresh note's reserved identifier names no note yet: until the note is live or sent, it
     // has no thread.
-    return model().liveNoteID();
+    return uses_.live.liveNoteID();
 }
 
 bool CanvasComments::commentNotePosted() const {
     if (postedLiveNote_) {
         return true;
     }
-    if (model().opening().note()) {
-        return !model().opening().note()->live && model().opening().note()->currentSequence > 0;
+    if (uses_.opening.note()) {
+        return !uses_.opening.note()->live && uses_.opening.note()->currentSequence > 0;
     }
-    return model().opening().openedNotePosted();
+    return uses_.opening.openedNotePosted();
 }
 
 void CanvasComments::refreshCanComment() {
@@ -58,7 +59,8 @@ int64_t CanvasComments::unseenCommentCount() const {
         return 0;
     }
     return std::ranges::count_if(commentThread_, [this](const NoteComment& comment) {
-        return comment.authorUserId != model().author().userID && comment.clientCreatedAt > commentReadAt_;
+        return comment.authorUserId != uses_.setup.author().userID &&
+               comment.clientCreatedAt > commentReadAt_;
     });
 }
 
@@ -70,14 +72,14 @@ void CanvasComments::setCommentDraft(std::string text) {
 }
 
 void CanvasComments::startCommentWatch() {
-    const auto& store = model().services().comments;
+    const auto& store = uses_.setup.services().comments;
     if (!store || watching_) {
         return;
     }
     watching_ = true;
     watches_.start(
         followCanvasChanges(store->changes(), watches_.token(), [this] { return reloadCommentThread(); }));
-    if (const auto& live = model().services().live) {
+    if (const auto& live = uses_.setup.services().live) {
         commentRoomTasks_ = {
             Job::start(MainThreadExecutor::shared(), watchCommentPeers(live->commentPeers(), *this)),
             Job::start(MainThreadExecutor::shared(), watchLiveComments(live->incomingComments(), *this))};
@@ -102,7 +104,7 @@ void CanvasComments::endWork() {
 }
 
 QCoro::Task<> CanvasComments::reloadCommentThread() {
-    auto store = model().services().comments;
+    auto store = uses_.setup.services().comments;
     auto noteID = commentNoteID();
     if (store && noteID) {
         auto ofNote = *noteID;
@@ -118,11 +120,11 @@ QCoro::Task<> CanvasComments::reloadCommentThread() {
 }
 
 void CanvasComments::openComments() {
-    const auto& store = model().services().comments;
-    if (!store || commentsOpen_ || (model().target().isScratch() && !commentNoteID())) {
+    const auto& store = uses_.setup.services().comments;
+    if (!store || commentsOpen_ || (uses_.setup.target().isScratch() && !commentNoteID())) {
         return;
     }
-    model().finishWriting();
+    uses_.text.finishWriting();
     bubbles_.cancelAll();
     assign(commentBubbles_, std::map<std::string, CommentBubble>{});
     if (commentProblem_) {
@@ -133,10 +135,10 @@ void CanvasComments::openComments() {
         tasks_.start(markThreadRead(store, std::move(*noteID)));
     }
     // The authors' names for the thread, when the room has not told them yet.
-    const auto& live = model().services().live;
+    const auto& live = uses_.setup.services().live;
     auto conversation = commentConversationID();
-    if (model().participantNames().empty() && live && conversation) {
-        tasks_.start(model().live().loadParticipantNames(live, std::move(*conversation)));
+    if (uses_.live.participantNames().empty() && live && conversation) {
+        tasks_.start(uses_.live.loadParticipantNames(live, std::move(*conversation)));
     }
 }
 
@@ -146,8 +148,8 @@ void CanvasComments::closeComments() {
         assign(commentProblem_, std::nullopt);
     }
     auto noteID = commentNoteID();
-    if (model().services().comments && noteID) {
-        tasks_.start(markThreadRead(model().services().comments, std::move(*noteID)));
+    if (uses_.setup.services().comments && noteID) {
+        tasks_.start(markThreadRead(uses_.setup.services().comments, std::move(*noteID)));
     }
 }
 
@@ -159,7 +161,7 @@ QCoro::Task<> CanvasComments::markThreadRead(std::shared_ptr<CommentStore> store
 }
 
 void CanvasComments::sendComment() {
-    const auto& store = model().services().comments;
+    const auto& store = uses_.setup.services().comments;
     const auto noteID = commentNoteID();
     if (!store || !canComment_ || commentSending_ || !noteID) {
         return;
@@ -167,14 +169,14 @@ void CanvasComments::sendComment() {
     assign(commentSending_, true);
     // Comments on a note the server holds go there, unless someone in the room can read them now;
     // until then they stay with the note's live room.
-    const auto& live = model().services().live;
+    const auto& live = uses_.setup.services().live;
     const auto room = live ? live->roomID() : std::nullopt;
     const bool queued = commentNotePosted() &&
-                        !(room && LiveCommentPolicy::canCompose(model().author().userID, commentPeers_));
+                        !(room && LiveCommentPolicy::canCompose(uses_.setup.author().userID, commentPeers_));
     NoteComment comment{.noteId = *noteID,
                         .commentId = newLowerCaseUUID(),
-                        .authorUserId = model().author().userID,
-                        .authorDeviceId = model().author().deviceID,
+                        .authorUserId = uses_.setup.author().userID,
+                        .authorDeviceId = uses_.setup.author().deviceID,
                         .body = commentDraft_,
                         .clientCreatedAt = 0,
                         .state = queued ? CommentState::queued : CommentState::live,
@@ -184,7 +186,7 @@ void CanvasComments::sendComment() {
 }
 
 void CanvasComments::retryBlockedComments() {
-    if (auto store = model().services().comments) {
+    if (auto store = uses_.setup.services().comments) {
         tasks_.start(store->requeueBlocked());
     }
 }
@@ -207,7 +209,7 @@ QCoro::Task<> CanvasComments::fileComment(std::shared_ptr<CommentStore> store, N
     }
     switch (filed) {
     case CommentFiling::stored:
-        if (const auto& live = model().services().live; live && !queued) {
+        if (const auto& live = uses_.setup.services().live; live && !queued) {
             live->sendComment(comment.commentId, comment.body, comment.clientCreatedAt, std::nullopt);
         }
         assign(commentDraft_, std::string());
@@ -231,10 +233,10 @@ constexpr std::chrono::milliseconds bubbleShows{5000};
 } // namespace
 
 std::optional<EntityID<ConversationKind>> CanvasComments::commentConversationID() const {
-    if (model().opening().note()) {
-        return model().opening().note()->conversationId;
+    if (uses_.opening.note()) {
+        return uses_.opening.note()->conversationId;
     }
-    const auto& hold = model().services().freshNote;
+    const auto& hold = uses_.setup.services().freshNote;
     auto held = hold ? hold->heldNote() : std::nullopt;
     return held ? std::optional(held->conversationId) : std::nullopt;
 }
@@ -242,18 +244,18 @@ std::optional<EntityID<ConversationKind>> CanvasComments::commentConversationID(
 void CanvasComments::reconcileOnce(const EntityID<NoteKind>& noteId,
                                    const EntityID<ConversationKind>& conversationId) {
     if (commentsReconciled_.insert(noteId).second) {
-        tasks_.start(reconcileComments(model().services().comments, conversationId, noteId));
+        tasks_.start(reconcileComments(uses_.setup.services().comments, conversationId, noteId));
     }
 }
 
 void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const bool couldCompose = LiveCommentPolicy::canCompose(model().author().userID, commentPeers_);
+    Q_ASSERT(onCanvasThread());
+    const bool couldCompose = LiveCommentPolicy::canCompose(uses_.setup.author().userID, commentPeers_);
     assign(commentPeers_, std::move(peers));
     const auto noteID = commentNoteID();
     assign(canComment_, noteID.has_value());
-    const auto& store = model().services().comments;
-    const auto& live = model().services().live;
+    const auto& store = uses_.setup.services().comments;
+    const auto& live = uses_.setup.services().live;
     if (!store || !live || !noteID) {
         return;
     }
@@ -262,7 +264,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
             reconcileOnce(*noteID, *conversation);
         }
         // The last one who could read them live left: the server carries them from now on.
-        if (couldCompose && !LiveCommentPolicy::canCompose(model().author().userID, commentPeers_)) {
+        if (couldCompose && !LiveCommentPolicy::canCompose(uses_.setup.author().userID, commentPeers_)) {
             tasks_.start(queueLiveComments(store, *noteID));
         }
     }
@@ -270,7 +272,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
     // served again when it comes back.
     std::set<std::string> devices;
     for (const auto& peer : commentPeers_) {
-        if (peer.supportsComments && peer.userId != model().author().userID) {
+        if (peer.supportsComments && peer.userId != uses_.setup.author().userID) {
             devices.insert(peer.deviceId);
         }
     }
@@ -281,7 +283,7 @@ void CanvasComments::commentPeersChanged(std::vector<LivePeer> peers) {
         return;
     }
     commentsReplayedTo_.insert(fresh.begin(), fresh.end());
-    tasks_.start(replayComments(store, live, *noteID, model().author().deviceID, std::move(fresh)));
+    tasks_.start(replayComments(store, live, *noteID, uses_.setup.author().deviceID, std::move(fresh)));
 }
 
 QCoro::Task<> CanvasComments::reconcileComments(std::shared_ptr<CommentStore> store,
@@ -329,7 +331,7 @@ QCoro::Task<> CanvasComments::receiveLiveComments() {
 }
 
 QCoro::Task<> CanvasComments::receiveLiveComment(IncomingLiveComment incoming) {
-    const auto store = model().services().comments;
+    const auto store = uses_.setup.services().comments;
     const auto noteID = commentNoteID();
     if (!store || !noteID || CommentLimits::rejection(incoming.body)) {
         co_return;
@@ -366,7 +368,7 @@ void CanvasComments::showCommentBubble(const NoteComment& comment) {
 
 QCoro::Task<> CanvasComments::hideCommentBubble(std::string author, std::string commentId,
                                                 CancellationToken token) {
-    auto sleep = model().steadySleep();
+    auto sleep = uses_.setup.steadySleep();
     co_await sleep(bubbleShows);
     if (token.isCancelled()) {
         co_return;
@@ -387,7 +389,7 @@ QCoro::Task<> CanvasComments::dropLiveComments(std::shared_ptr<CommentStore> sto
 }
 
 void CanvasComments::releaseLiveComments() {
-    const auto& store = model().services().comments;
+    const auto& store = uses_.setup.services().comments;
     auto noteID = commentNoteID();
     if (!store || !noteID || !commentNotePosted()) {
         return;
@@ -400,7 +402,7 @@ void CanvasComments::liveNotePosted() {
     const auto noteID = commentNoteID();
     assign(canComment_, noteID.has_value());
     auto conversation = commentConversationID();
-    if (model().services().comments && noteID && conversation) {
+    if (uses_.setup.services().comments && noteID && conversation) {
         reconcileOnce(*noteID, *conversation);
     }
 }

@@ -19,6 +19,11 @@
 
 namespace orvi {
 
+class CanvasLive;
+class CanvasOpening;
+class CanvasSetup;
+class CanvasWriting;
+
 // The problem of the last comment sent: the live room holds no more, or it could not be stored.
 enum class CommentProblem { threadFull, failed };
 
@@ -26,7 +31,15 @@ enum class CommentProblem { threadFull, failed };
 // live session, with the room's comment peers and live comments.
 class CanvasComments : public CanvasPart {
   public:
-    explicit CanvasComments(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        const CanvasSetup& setup;
+        const CanvasOpening& opening;
+        CanvasLive& live;
+        CanvasWriting& text;
+    };
+
+    explicit CanvasComments(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     // The note the comment thread belongs to.
     std::optional<EntityID<NoteKind>> commentNoteID() const;
@@ -101,6 +114,7 @@ class CanvasComments : public CanvasPart {
                                         std::string deviceId, std::set<std::string> devices);
     QCoro::Task<> hideCommentBubble(std::string author, std::string commentId, CancellationToken token);
 
+    Uses uses_;
     bool canComment_ = false;
     bool opensWithComments_ = false;
     bool commentsOpen_ = false;

@@ -1,9 +1,12 @@
 #include "Orvi/Canvas/Model/CanvasErasing.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasTools.h"
 #include "OrviCore/Drawing/EraserLayers.h"
 #include <QCoroTimer>
-#include <QThread>
 
 namespace orvi {
 
@@ -18,10 +21,10 @@ void CanvasErasing::eraseInput(const CanvasInputEvent& event) {
         assign(uncovered_, IdSet{});
         assign(holdAnchor_, std::nullopt);
         assign(lastErasePoint_, std::nullopt);
-        model().commitDraft(model().draft().beginErase());
+        uses_.document.commitDraft(uses_.document.draft().beginErase());
         eraseAt(begin->point);
     } else if (const auto* extend = std::get_if<CanvasInputEvent::Extend>(&event.event)) {
-        if (!model().draft().erasing()) {
+        if (!uses_.document.draft().erasing()) {
             return;
         }
         for (const auto& point : extend->points) {
@@ -30,8 +33,8 @@ void CanvasErasing::eraseInput(const CanvasInputEvent& event) {
     } else {
         // An end and a cancel both close the gesture: one undo step when it took anything.
         stopEraseHold();
-        model().commitDraft(model().draft().endErase());
-        model().scheduleDraftSave();
+        uses_.document.commitDraft(uses_.document.draft().endErase());
+        uses_.document.scheduleDraftSave();
     }
 }
 
@@ -48,16 +51,17 @@ void CanvasErasing::eraseAt(const NormalizedPoint& point) {
 
 void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     // The live peers' marks lie on top of the user's own.
-    std::vector<Mark> candidates = model().draft().pending();
-    auto peers = model().live().remoteMarksForDraft();
-    std::erase_if(peers, [&](const Mark& mark) { return model().draft().dismissed().contains(mark.id()); });
+    std::vector<Mark> candidates = uses_.document.draft().pending();
+    auto peers = uses_.live.remoteMarksForDraft();
+    std::erase_if(peers,
+                  [&](const Mark& mark) { return uses_.document.draft().dismissed().contains(mark.id()); });
     IdSet peerIDs;
     for (const auto& mark : peers) {
         peerIDs.insert(mark.id());
     }
     candidates.insert(candidates.end(), peers.begin(), peers.end());
     auto taken = EraserLayers::take(candidates, uncovered_, held, [&](const Mark& mark) {
-        return eraserTouches(mark, point, model().width());
+        return eraserTouches(mark, point, uses_.tools.width());
     });
     if (!taken) {
         return;
@@ -71,15 +75,15 @@ void CanvasErasing::eraseStep(const NormalizedPoint& point, bool held) {
     }
     // A peer's mark is only hidden here; the user's own leaves the draft.
     if (peerIDs.contains(taken->top.id())) {
-        model().commitDraft(model().draft().dismiss(IdSet{taken->top.id()}));
-        model().live().countRemoteRevision();
+        uses_.document.commitDraft(uses_.document.draft().dismiss(IdSet{taken->top.id()}));
+        uses_.live.countRemoteRevision();
     } else {
-        model().commitDraft(model().draft().removeMarks(IdSet{taken->top.id()}));
+        uses_.document.commitDraft(uses_.document.draft().removeMarks(IdSet{taken->top.id()}));
     }
 }
 
 bool CanvasErasing::eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const {
-    auto canvas = model().draft().aspectRatio();
+    auto canvas = uses_.document.draft().aspectRatio();
     if (const auto* stroke = mark.ink()) {
         return stroke->touches(point, radius);
     }
@@ -94,8 +98,8 @@ bool CanvasErasing::eraserTouches(const Mark& mark, const NormalizedPoint& point
             return sticker->covers(point, canvas, radius * 0.5F);
         }
         // A picture is hit on its opaque pixels, once it is decoded.
-        auto bitmap = model().pictures().find(sticker->imageID);
-        return bitmap != model().pictures().end() &&
+        auto bitmap = uses_.images.pictures().find(sticker->imageID);
+        return bitmap != uses_.images.pictures().end() &&
                opaqueAt(*sticker, *bitmap->second, point, radius, canvas);
     }
     // Restyles are never hit.
@@ -118,7 +122,7 @@ void CanvasErasing::stopEraseHold() {
 }
 
 QCoro::Task<> CanvasErasing::holdToErase(CancellationToken token) {
-    auto sleep = model().steadySleep();
+    auto sleep = uses_.setup.steadySleep();
     while (!token.isCancelled()) {
         co_await sleep(holdPeriod);
         if (token.isCancelled() || !lastErasePoint_ || !holdAnchor_) {

@@ -14,11 +14,26 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasImages;
+class CanvasLive;
+class CanvasSetup;
+class CanvasTools;
+
 // The eraser: a touch takes the topmost mark under it, the user's own out of the draft and a live
 // peer's out of sight; holding still takes the next one down, again and again.
 class CanvasErasing : public CanvasPart {
   public:
-    explicit CanvasErasing(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        const CanvasTools& tools;
+        const CanvasImages& images;
+        CanvasLive& live;
+    };
+
+    explicit CanvasErasing(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     const IdSet& uncovered() const { return uncovered_; }
     const std::optional<NormalizedPoint>& holdAnchor() const { return holdAnchor_; }
@@ -39,6 +54,7 @@ class CanvasErasing : public CanvasPart {
     bool eraserTouches(const Mark& mark, const NormalizedPoint& point, float radius) const;
     QCoro::Task<> holdToErase(CancellationToken token);
 
+    Uses uses_;
     IdSet uncovered_;
     std::optional<NormalizedPoint> holdAnchor_;
     std::optional<NormalizedPoint> lastErasePoint_;

@@ -1,12 +1,17 @@
 #include "Orvi/Canvas/Model/CanvasFill.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasOpening.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasTools.h"
+#include "Orvi/Canvas/Model/CanvasView.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Fill/FillRaster.h"
 #include "OrviCore/Usage/UsageKeys.h"
 #include <QLoggingCategory>
-#include <QThread>
 #include <QThreadPool>
 
 #include <utility>
@@ -63,8 +68,8 @@ struct CanvasFill::FillSnapshot {
 };
 
 float CanvasFill::currentFillTolerance() const {
-    if (model().paperWidthPoints() > 0 && model().scale() > 0) {
-        return fingerPoints / (model().paperWidthPoints() * model().scale());
+    if (uses_.view.paperWidthPoints() > 0 && uses_.view.scale() > 0) {
+        return fingerPoints / (uses_.view.paperWidthPoints() * uses_.view.scale());
     }
     return fillTolerance_;
 }
@@ -72,12 +77,12 @@ float CanvasFill::currentFillTolerance() const {
 std::shared_ptr<CanvasFill::FloorAnswer> CanvasFill::askFloor() {
     auto answer = std::make_shared<FloorAnswer>();
     std::optional<std::string> conversationID;
-    if (const auto* conversation = model().target().conversation()) {
+    if (const auto* conversation = uses_.setup.target().conversation()) {
         conversationID = conversation->rawValue;
-    } else if (model().target().note() && model().opening().note()) {
-        conversationID = model().opening().note()->conversationId;
+    } else if (uses_.setup.target().note() && uses_.opening.note()) {
+        conversationID = uses_.opening.note()->conversationId;
     }
-    logs_.start(lookUpFloor(answer, model().services().revisionFloor, std::move(conversationID)));
+    logs_.start(lookUpFloor(answer, uses_.setup.services().revisionFloor, std::move(conversationID)));
     return answer;
 }
 
@@ -100,18 +105,18 @@ void CanvasFill::endWork() {
 }
 
 std::vector<Mark> CanvasFill::marksToFill() const {
-    std::vector<Mark> marks = model().draft().visibleMarks();
-    const SharedList<Mark> peers = model().remoteMarksToShow();
+    std::vector<Mark> marks = uses_.document.draft().visibleMarks();
+    const SharedList<Mark> peers = uses_.live.remoteMarksToShow();
     marks.insert(marks.end(), peers.items().begin(), peers.items().end());
     return marks;
 }
 
 void CanvasFill::warmWalls() {
-    if (model().tools().tool() != DrawingTool::fill) {
+    if (uses_.tools.tool() != DrawingTool::fill) {
         return;
     }
     std::vector<Mark> marks = marksToFill();
-    const CanvasAspectRatio aspectRatio = model().draft().aspectRatio();
+    const CanvasAspectRatio aspectRatio = uses_.document.draft().aspectRatio();
     if (warmings_ > 0 && marks == warmedMarks_ && aspectRatio == warmedAspectRatio_) {
         return;
     }
@@ -132,7 +137,7 @@ QCoro::Task<> CanvasFill::warm(std::vector<Mark> marks, CanvasAspectRatio aspect
 }
 
 void CanvasFill::fill(const NormalizedPoint& tap) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (filling_) {
         return;
     }
@@ -142,23 +147,23 @@ void CanvasFill::fill(const NormalizedPoint& tap) {
     request->tap = tap;
     // The peers' lines bound a region as the surface shows them, over the user's own.
     request->marks = marksToFill();
-    request->aspectRatio = model().draft().aspectRatio();
+    request->aspectRatio = uses_.document.draft().aspectRatio();
     request->tolerance = fillTolerance_;
-    request->colorARGB = model().tools().inkARGB();
+    request->colorARGB = uses_.tools.inkARGB();
     request->fillID = newLowerCaseUUID();
-    request->authorUserID = model().author().userID;
-    request->authorDeviceID = model().author().deviceID;
-    request->paperARGB = model().draft().background.colour().value_or(0xFFFFFFFF);
-    for (const auto& mark : model().draft().pending()) {
-        if (!model().draft().sealed().contains(mark.id())) {
+    request->authorUserID = uses_.setup.author().userID;
+    request->authorDeviceID = uses_.setup.author().deviceID;
+    request->paperARGB = uses_.document.draft().background.colour().value_or(0xFFFFFFFF);
+    for (const auto& mark : uses_.document.draft().pending()) {
+        if (!uses_.document.draft().sealed().contains(mark.id())) {
             request->pendingEditable.insert(mark.id());
         }
     }
-    for (const auto& mark : model().draft().committed) {
+    for (const auto& mark : uses_.document.draft().committed) {
         request->committedIDs.insert(mark.id());
     }
-    request->pictures = model().pictures();
-    request->backgroundImage = model().opening().paperPhoto();
+    request->pictures = uses_.images.pictures();
+    request->backgroundImage = uses_.opening.paperPhoto();
     auto floor = askFloor();
     assign(filling_, true);
     fills_.start(runFill(std::move(request), std::move(floor), fills_.token()));
@@ -217,12 +222,12 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const FillSnapshot> request,
     if (result.isUnchanged()) {
         log(floor, request->line(target, "NO_TARGET", "reason=unchanged"));
     } else if (const auto* created = result.created()) {
-        model().commitDraft(model().draft().add(*created));
-        model().scheduleDraftSave();
+        uses_.document.commitDraft(uses_.document.draft().add(*created));
+        uses_.document.scheduleDraftSave();
         log(floor, request->line(target, created->paintsOver() ? "PAINT_OVER" : "CREATE_FILL",
                                  "cells=" + std::to_string(created->coveredCells())));
     } else if (recolour) {
-        model().count(UsageCounter::fillRecolours);
+        uses_.setup.count(UsageCounter::fillRecolours);
         if (const auto* id = result.recolor()) {
             applyRecolor(*id, previous, request->colorARGB, request->pendingEditable, floor);
         } else if (const auto* ids = result.recolorMany()) {
@@ -233,35 +238,35 @@ QCoro::Task<> CanvasFill::runFill(std::shared_ptr<const FillSnapshot> request,
 }
 
 std::optional<StyleEdit> CanvasFill::styleEdit(const std::string& targetID, uint32_t argb) const {
-    return StyleEdit::make(newLowerCaseUUID(), model().author().userID, model().author().deviceID, targetID,
-                           argb);
+    return StyleEdit::make(newLowerCaseUUID(), uses_.setup.author().userID, uses_.setup.author().deviceID,
+                           targetID, argb);
 }
 
 void CanvasFill::applyRecolor(const std::string& id, uint32_t from, uint32_t to, const IdSet& pendingEditable,
                               const std::shared_ptr<FloorAnswer>& floor) {
     auto line = [&](std::string result) {
-        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt, to,
-                                  std::move(result), std::nullopt});
+        log(floor, FillDiagnostic{std::nullopt, std::nullopt, uses_.document.draft().aspectRatio(),
+                                  std::nullopt, to, std::move(result), std::nullopt});
     };
     if (from == to) {
         line("NO_OP");
         return;
     }
-    auto before = model().draft();
+    auto before = uses_.document.draft();
     bool pending = pendingEditable.contains(id);
     if (pending) {
-        model().commitDraft(model().draft().recolorPending(id, to));
+        uses_.document.commitDraft(uses_.document.draft().recolorPending(id, to));
     } else if (auto edit = styleEdit(id, to)) {
-        model().commitDraft(model().draft().add(*edit));
+        uses_.document.commitDraft(uses_.document.draft().add(*edit));
     } else {
         line("NO_OP");
         return;
     }
-    if (model().draft() == before) {
+    if (uses_.document.draft() == before) {
         line("NO_OP");
         return;
     }
-    model().scheduleDraftSave();
+    uses_.document.scheduleDraftSave();
     line(pending ? "RECOLOR_PENDING" : "RECOLOR_STYLE_EDIT");
 }
 
@@ -269,15 +274,15 @@ void CanvasFill::applyRecolorMany(const std::vector<std::string>& ids, uint32_t 
                                   const IdSet& pendingEditable, const std::shared_ptr<FloorAnswer>& floor) {
     auto detail = "count=" + std::to_string(ids.size());
     auto line = [&](std::string result, uint32_t rgba) {
-        log(floor, FillDiagnostic{std::nullopt, std::nullopt, model().draft().aspectRatio(), std::nullopt,
-                                  rgba, std::move(result), detail});
+        log(floor, FillDiagnostic{std::nullopt, std::nullopt, uses_.document.draft().aspectRatio(),
+                                  std::nullopt, rgba, std::move(result), detail});
     };
     if (from == to) {
         line("NO_OP", from);
         return;
     }
     // Only the edits that changed something are grouped, so one undo takes back this recolour alone.
-    auto working = model().draft();
+    auto working = uses_.document.draft();
     int64_t changed = 0;
     for (const auto& id : ids) {
         auto next = working;
@@ -292,11 +297,11 @@ void CanvasFill::applyRecolorMany(const std::vector<std::string>& ids, uint32_t 
         }
     }
     working = working.groupLastEdits(changed);
-    if (!model().commitDraft(std::move(working))) {
+    if (!uses_.document.commitDraft(std::move(working))) {
         line("NO_OP", to);
         return;
     }
-    model().scheduleDraftSave();
+    uses_.document.scheduleDraftSave();
     line("RECOLOR_STROKES", to);
 }
 

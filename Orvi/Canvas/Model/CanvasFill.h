@@ -21,11 +21,30 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasImages;
+class CanvasLive;
+class CanvasOpening;
+class CanvasSetup;
+class CanvasTools;
+class CanvasView;
+
 // The fill tool: floods a new region or recolours the mark under the tap, off the main thread, one
 // fill at a time. While it is chosen, the walls of what a tap would flood are drawn ahead of the tap.
 class CanvasFill : public CanvasPart {
   public:
-    explicit CanvasFill(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        const CanvasView& view;
+        const CanvasTools& tools;
+        const CanvasImages& images;
+        const CanvasLive& live;
+        const CanvasOpening& opening;
+    };
+
+    explicit CanvasFill(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     // A fill runs; it ends with its edit, or with nothing once it is cancelled.
     bool filling() const { return filling_; }
@@ -92,6 +111,7 @@ class CanvasFill : public CanvasPart {
     static QCoro::Task<> logFill(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line);
     void log(std::shared_ptr<FloorAnswer> floor, FillDiagnostic line);
 
+    Uses uses_;
     bool filling_ = false;
     bool fillFailed_ = false;
     float fillTolerance_ = 0.01F;

@@ -1,12 +1,16 @@
 #include "Orvi/Canvas/Model/CanvasHand.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasShapes.h"
+#include "Orvi/Canvas/Model/CanvasSharing.h"
+#include "Orvi/Canvas/Model/CanvasWriting.h"
 
 #include "OrviCore/Canvas/ShapePlacement.h"
 #include "OrviCore/Canvas/StickerSnap.h"
 #include "OrviCore/Render/ImagePlacement.h"
-
-#include <QThread>
 
 #include <cmath>
 #include <numbers>
@@ -33,19 +37,19 @@ void CanvasHand::heldStickerChanged(const std::optional<Sticker>& previous) {
     }
     assign(heldLook_, activeSticker_ ? std::optional(HeldLook::of(*activeSticker_)) : std::nullopt);
     if (previous.has_value() != activeSticker_.has_value() || !sameID(previous, activeSticker_)) {
-        model().draftDidChange();
+        uses_.document.draftDidChange();
     } else {
-        model().sharing().shareHeldSticker();
+        uses_.sharing.shareHeldSticker();
     }
 }
 
 bool CanvasHand::isHolding() const {
-    return heldLook_.has_value() || model().text().writing().has_value();
+    return heldLook_.has_value() || uses_.text.writing().has_value();
 }
 
 std::vector<Sticker> CanvasHand::pickableStickers() const {
     std::vector<Sticker> stickers;
-    for (const auto& mark : model().draft().pending()) {
+    for (const auto& mark : uses_.document.draft().pending()) {
         if (const auto* sticker = mark.image(); sticker && !sticker->isCanvasFill()) {
             stickers.push_back(*sticker);
         }
@@ -63,37 +67,38 @@ std::optional<Sticker> CanvasHand::pickable(const std::string& id) const {
 }
 
 void CanvasHand::commitHeld() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_) {
         return;
     }
     auto sticker = *activeSticker_;
     bool found = pickable(sticker.stickerID).has_value();
     setActiveSticker(std::nullopt);
-    model().text().setWriting(std::nullopt);
-    model().text().setTyping(false);
+    uses_.text.setWriting(std::nullopt);
+    uses_.text.setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
-    model().commitDraft(found ? model().draft().change(sticker) : model().draft().add(sticker));
-    if (CanvasUsage* usage = model().usage()) {
+    uses_.document.commitDraft(found ? uses_.document.draft().change(sticker)
+                                     : uses_.document.draft().add(sticker));
+    if (CanvasUsage* usage = uses_.setup.usage()) {
         usage->recordSticker(sticker);
     }
-    model().countRevision();
-    model().scheduleDraftSave();
+    uses_.document.countRevision();
+    uses_.document.scheduleDraftSave();
 }
 
 bool CanvasHand::placingTap(const NormalizedPoint& point) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (model().images().importingImage()) {
+    Q_ASSERT(onCanvasThread());
+    if (uses_.images.importingImage()) {
         return false;
     }
-    auto aspect = model().draft().aspectRatio();
+    auto aspect = uses_.document.draft().aspectRatio();
     if (activeSticker_ &&
         activeSticker_->covers(point, aspect, ImagePlacement::frameMargin(*activeSticker_))) {
         return false;
     }
-    if (model().text().typing()) {
-        model().text().stopTyping();
+    if (uses_.text.typing()) {
+        uses_.text.stopTyping();
         return false;
     }
     std::optional<std::string> picked;
@@ -103,9 +108,9 @@ bool CanvasHand::placingTap(const NormalizedPoint& point) {
             continue;
         }
         bool hit = false;
-        if (model().shapes().shapeTool()) {
+        if (uses_.shapes.shapeTool()) {
             hit = sticker->touchesOutline(point, aspect, CanvasShapes::shapePickReach, true);
-        } else if (model().images().imageTool()) {
+        } else if (uses_.images.imageTool()) {
             hit =
                 sticker->hasImage() && sticker->covers(point, aspect, ImagePlacement::frameMargin(*sticker));
         } else {
@@ -115,28 +120,28 @@ bool CanvasHand::placingTap(const NormalizedPoint& point) {
             picked = sticker->stickerID;
         }
     }
-    bool committed = activeSticker_ || model().text().writing();
+    bool committed = activeSticker_ || uses_.text.writing();
     if (committed) {
-        model().text().finishWriting();
+        uses_.text.finishWriting();
     }
     if (picked) {
         reopenSticker(*picked);
         return false;
     }
     // The tap that lets a sticker go does not start another.
-    if (committed || model().shapes().shapeTool()) {
+    if (committed || uses_.shapes.shapeTool()) {
         return false;
     }
-    if (model().images().imageTool()) {
-        model().images().chooseSpot(point);
+    if (uses_.images.imageTool()) {
+        uses_.images.chooseSpot(point);
         return true;
     }
-    model().text().startTextBox(point);
+    uses_.text.startTextBox(point);
     return false;
 }
 
 void CanvasHand::reopenSticker(const std::string& id) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (isHolding()) {
         return;
     }
@@ -146,69 +151,69 @@ void CanvasHand::reopenSticker(const std::string& id) {
     }
     setActiveSticker(sticker);
     assign(editing_, sticker);
-    model().text().setChoosingTextSpot(false);
-    model().text().setTyping(false);
+    uses_.text.setChoosingTextSpot(false);
+    uses_.text.setTyping(false);
     assign(rawPlacement_, std::nullopt);
-    model().images().setHeldFrame(sticker->frame);
-    model().text().setWriting(sticker->text ? std::optional(TextWriting::reopening(*sticker)) : std::nullopt);
+    uses_.images.setHeldFrame(sticker->frame);
+    uses_.text.setWriting(sticker->text ? std::optional(TextWriting::reopening(*sticker)) : std::nullopt);
     if (sticker->shape) {
-        model().shapes().setShapeTool(true);
-        model().shapes().adoptShapeLook(*sticker->shape);
+        uses_.shapes.setShapeTool(true);
+        uses_.shapes.adoptShapeLook(*sticker->shape);
     }
-    model().countRevision();
+    uses_.document.countRevision();
 }
 
 void CanvasHand::commitShapeChange() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_ || !activeSticker_->shape) {
         return;
     }
-    model().commitDraft(model().draft().change(*activeSticker_));
+    uses_.document.commitDraft(uses_.document.draft().change(*activeSticker_));
     assign(editing_, activeSticker_);
     assign(rawPlacement_, std::nullopt);
-    model().scheduleDraftSave();
+    uses_.document.scheduleDraftSave();
 }
 
 void CanvasHand::dropHeld() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!activeSticker_ && !model().text().writing()) {
+    Q_ASSERT(onCanvasThread());
+    if (!activeSticker_ && !uses_.text.writing()) {
         return;
     }
     // A new picture that never reached the draft leaves no file behind.
     if (activeSticker_ && activeSticker_->hasImage() && !editing_) {
-        model().images().forgetPicture(activeSticker_->imageID);
+        uses_.images.forgetPicture(activeSticker_->imageID);
     }
     setActiveSticker(std::nullopt);
-    model().text().setWriting(std::nullopt);
-    model().text().setTyping(false);
+    uses_.text.setWriting(std::nullopt);
+    uses_.text.setTyping(false);
     assign(editing_, std::nullopt);
     assign(rawPlacement_, std::nullopt);
-    model().countRevision();
+    uses_.document.countRevision();
     // What the peers saw in the hand goes back to what the draft holds.
-    model().sharing().syncSharedMarks();
+    uses_.sharing.syncSharedMarks();
 }
 
 void CanvasHand::removeEditedMark(const std::optional<Sticker>& edited) {
     if (!edited) {
         return;
     }
-    model().commitDraft(model().draft().removeMarks({edited->stickerID}));
-    model().scheduleDraftSave();
+    uses_.document.commitDraft(uses_.document.draft().removeMarks({edited->stickerID}));
+    uses_.document.scheduleDraftSave();
 }
 
 void CanvasHand::removeHeld() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_) {
         return;
     }
     auto edited = editing_;
     dropHeld();
-    model().text().resumeChoosingSpot();
+    uses_.text.resumeChoosingSpot();
     removeEditedMark(edited);
 }
 
 void CanvasHand::adjustHeld(const std::function<Sticker(const Sticker&)>& change) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_) {
         return;
     }
@@ -249,12 +254,12 @@ void CanvasHand::stretchHeld(float scaleX, float scaleY) {
 }
 
 void CanvasHand::dragLineEnd(int end, const NormalizedPoint& finger) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!activeSticker_ || !activeSticker_->shape || activeSticker_->shape->kind != ShapeKind::line) {
         return;
     }
     const auto& held = *activeSticker_;
-    auto aspect = model().draft().aspectRatio().ratio();
+    auto aspect = uses_.document.draft().aspectRatio().ratio();
     auto angle = held.rotationDegrees * std::numbers::pi_v<float> / 180;
     bool start = end == 0;
     auto half = start ? held.width * 0.5F : -held.width * 0.5F;
@@ -273,15 +278,15 @@ void CanvasHand::dragLineEnd(int end, const NormalizedPoint& finger) {
 }
 
 std::vector<Mark> CanvasHand::displayMarks() const {
-    std::vector<Mark> own = model().draft().pending();
+    std::vector<Mark> own = uses_.document.draft().pending();
     if (activeSticker_ &&
         std::ranges::none_of(own, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; })) {
         own.push_back(Mark::image(*activeSticker_));
     }
-    const auto live = model().live().remoteMarksToShow();
+    const auto live = uses_.live.remoteMarksToShow();
     own.insert(own.end(), live.items().begin(), live.items().end());
-    std::vector<Mark> marks = model().draft().committed;
-    auto sorted = model().markOrder().sorted(std::move(own));
+    std::vector<Mark> marks = uses_.document.draft().committed;
+    auto sorted = uses_.document.markOrder().sorted(std::move(own));
     marks.insert(marks.end(), std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
     return marks;
 }
@@ -301,14 +306,14 @@ std::optional<size_t> CanvasHand::heldMarkIndex(std::span<const Mark> marks) con
 Drawing CanvasHand::drawingBelowHeld() const {
     auto marks = displayMarks();
     if (!activeSticker_) {
-        return {model().draft().background, std::move(marks)};
+        return {uses_.document.draft().background, std::move(marks)};
     }
     if (auto index = heldMarkIndex(marks)) {
         marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(*index), marks.end());
-        return {model().draft().background, std::move(marks)};
+        return {uses_.document.draft().background, std::move(marks)};
     }
     std::erase_if(marks, [&](const Mark& mark) { return mark.id() == activeSticker_->stickerID; });
-    return {model().draft().background, std::move(marks)};
+    return {uses_.document.draft().background, std::move(marks)};
 }
 
 } // namespace orvi

@@ -15,11 +15,30 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasImages;
+class CanvasLive;
+class CanvasSetup;
+class CanvasShapes;
+class CanvasSharing;
+class CanvasWriting;
+
 // The object in hand: a picture, text box or shape placed or edited outside the draft until it is
 // let go. Only the draft's pending stickers can be picked up again.
 class CanvasHand : public CanvasPart {
   public:
-    explicit CanvasHand(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        CanvasWriting& text;
+        CanvasImages& images;
+        CanvasShapes& shapes;
+        CanvasSharing& sharing;
+        const CanvasLive& live;
+    };
+
+    explicit CanvasHand(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     const std::optional<Sticker>& activeSticker() const { return activeSticker_; }
     const std::optional<HeldLook>& heldLook() const { return heldLook_; }
@@ -73,6 +92,7 @@ class CanvasHand : public CanvasPart {
     void heldStickerChanged(const std::optional<Sticker>& previous);
     std::optional<Sticker> pickable(const std::string& id) const;
 
+    Uses uses_;
     std::optional<Sticker> activeSticker_;
     std::optional<HeldLook> heldLook_;
     std::optional<Sticker> editing_;

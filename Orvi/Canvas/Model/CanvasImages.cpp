@@ -1,10 +1,14 @@
 #include "Orvi/Canvas/Model/CanvasImages.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasHand.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasShapes.h"
+#include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Codecs/MediaPolicy.h"
 #include "OrviCore/Render/ImagePlacement.h"
-#include <QThread>
 #include <algorithm>
 
 namespace orvi {
@@ -24,34 +28,34 @@ int64_t countPictures(const std::vector<Mark>& marks) {
 
 int64_t CanvasImages::picturesInRevision() const {
     std::vector<Mark> added;
-    for (const auto& mark : model().draft().pending()) {
-        if (!model().draft().sealed().contains(mark.id())) {
+    for (const auto& mark : uses_.document.draft().pending()) {
+        if (!uses_.document.draft().sealed().contains(mark.id())) {
             added.push_back(mark);
         }
     }
-    return countPictures(added) + countPictures(model().live().remoteMarksForDraft()) +
-           countPictures(model().live().remoteMarksInProgress());
+    return countPictures(added) + countPictures(uses_.live.remoteMarksForDraft()) +
+           countPictures(uses_.live.remoteMarksInProgress());
 }
 
 void CanvasImages::chooseImageTool(bool sticker) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (picturesInRevision() >= MediaPolicy::maxStickersPerRevision) {
         assign(imageLimitHit_, true);
         return;
     }
-    if (model().text().textToolActive()) {
-        model().leaveTextTool();
+    if (uses_.text.textToolActive()) {
+        uses_.text.leaveTextTool();
     }
-    model().shapes().leaveShapeTool();
+    uses_.shapes.leaveShapeTool();
     assign(imageTool_, true);
     assign(stickerTool_, sticker);
     assign(imageSpot_, std::nullopt);
 }
 
 QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    auto store = model().services().pictureStore;
-    if (model().hand().activeSticker() || importingImage_ || !store) {
+    Q_ASSERT(onCanvasThread());
+    auto store = uses_.setup.services().pictureStore;
+    if (uses_.hand.activeSticker() || importingImage_ || !store) {
         co_return;
     }
     if (picturesInRevision() >= MediaPolicy::maxStickersPerRevision) {
@@ -70,7 +74,7 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     }
     co_await loadBitmap(store, stored->imageID);
     // The user may have left the tool or picked a sticker up while the picture was stored.
-    if (!imageTool_ || model().hand().activeSticker()) {
+    if (!imageTool_ || uses_.hand.activeSticker()) {
         auto removal = store->remove(stored->imageID);
         assign(imageSpot_, std::nullopt);
         assign(importingImage_, false);
@@ -80,16 +84,16 @@ QCoro::Task<> CanvasImages::importPicture(std::vector<uint8_t> data) {
     auto spot = std::exchange(imageSpot_, std::nullopt);
     notifyChanged();
     auto imageAspect = static_cast<float>(stored->width) / static_cast<float>(stored->height);
-    auto centre = ImagePlacement::startingCentre(spot, imageAspect, model().draft().aspectRatio().ratio(),
-                                                 newPictureWidth);
+    auto centre = ImagePlacement::startingCentre(
+        spot, imageAspect, uses_.document.draft().aspectRatio().ratio(), newPictureWidth);
     auto frame = toolFrame();
-    model().hand().setActiveSticker(Sticker::make(
-        newLowerCaseUUID(), model().author().userID, model().author().deviceID, stored->imageID, centre,
-        newPictureWidth, 0, imageAspect, std::nullopt, drawnFrame(frame), std::nullopt));
-    model().hand().setEditing(std::nullopt);
+    uses_.hand.setActiveSticker(Sticker::make(
+        newLowerCaseUUID(), uses_.setup.author().userID, uses_.setup.author().deviceID, stored->imageID,
+        centre, newPictureWidth, 0, imageAspect, std::nullopt, drawnFrame(frame), std::nullopt));
+    uses_.hand.setEditing(std::nullopt);
     assign(heldFrame_, frame);
-    model().hand().setRawPlacement(std::nullopt);
-    model().countRevision();
+    uses_.hand.setRawPlacement(std::nullopt);
+    uses_.document.countRevision();
     assign(importingImage_, false);
 }
 
@@ -103,11 +107,11 @@ QCoro::Task<> CanvasImages::loadBitmap(std::shared_ptr<CanvasPictures> store, st
 }
 
 void CanvasImages::pastePicture(std::vector<uint8_t> data) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (model().text().textToolActive()) {
-        model().leaveTextTool();
+    Q_ASSERT(onCanvasThread());
+    if (uses_.text.textToolActive()) {
+        uses_.text.leaveTextTool();
     }
-    model().shapes().leaveShapeTool();
+    uses_.shapes.leaveShapeTool();
     assign(imageTool_, true);
     assign(stickerTool_, false);
     assign(imageSpot_, std::nullopt);
@@ -115,12 +119,12 @@ void CanvasImages::pastePicture(std::vector<uint8_t> data) {
 }
 
 void CanvasImages::leavePictureTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!imageTool_) {
         return;
     }
-    if (model().hand().activeSticker() && model().hand().activeSticker()->hasImage()) {
-        model().hand().commitHeld();
+    if (uses_.hand.activeSticker() && uses_.hand.activeSticker()->hasImage()) {
+        uses_.hand.commitHeld();
     }
     assign(imageTool_, false);
     assign(stickerTool_, false);
@@ -138,13 +142,13 @@ IdSet CanvasImages::picturesToLoad(const IdSet& ids) const {
 }
 
 QCoro::Task<> CanvasImages::loadVisiblePictures() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    auto store = model().services().pictureStore;
+    Q_ASSERT(onCanvasThread());
+    auto store = uses_.setup.services().pictureStore;
     if (!store) {
         co_return;
     }
     IdSet shown;
-    for (const auto& mark : model().draft().visibleMarks()) {
+    for (const auto& mark : uses_.document.draft().visibleMarks()) {
         if (const auto* sticker = mark.image(); sticker && sticker->hasImage()) {
             shown.insert(sticker->imageID);
         }
@@ -168,15 +172,15 @@ QCoro::Task<> CanvasImages::loadVisiblePictures() {
         }
     }
     notifyChanged();
-    model().countRevision();
+    uses_.document.countRevision();
 }
 
 void CanvasImages::forgetPicture(const std::string& imageID) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (pictures_.erase(imageID) > 0) {
         notifyChanged();
     }
-    if (auto store = model().services().pictureStore) {
+    if (auto store = uses_.setup.services().pictureStore) {
         tasks_.start(store->remove(imageID));
     }
 }
@@ -205,8 +209,8 @@ std::optional<ImageFrame> CanvasImages::toolFrame() const {
 }
 
 ImageFrame CanvasImages::currentImageFrame() const {
-    if (holdsPicture(model().hand().activeSticker())) {
-        return heldFrame_.value_or(model().hand().activeSticker()->frame.value_or(emptyFrame));
+    if (holdsPicture(uses_.hand.activeSticker())) {
+        return heldFrame_.value_or(uses_.hand.activeSticker()->frame.value_or(emptyFrame));
     }
     return toolFrame().value_or(emptyFrame);
 }
@@ -259,9 +263,9 @@ ImageFrame CanvasImages::restyledFrame(const ImageFrame& frame, RevisionWire::Fr
 }
 
 void CanvasImages::applyFrame(const ImageFrame& frame) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     // Restyling a picture already in the draft leaves the tools' defaults alone.
-    if (!(holdsPicture(model().hand().activeSticker()) && holdsPicture(model().hand().editing()))) {
+    if (!(holdsPicture(uses_.hand.activeSticker()) && holdsPicture(uses_.hand.editing()))) {
         if (stickerTool_) {
             assign(stickerEdge_, frame);
         } else {
@@ -269,9 +273,9 @@ void CanvasImages::applyFrame(const ImageFrame& frame) {
         }
     }
     assign(heldFrame_, frame);
-    if (holdsPicture(model().hand().activeSticker())) {
+    if (holdsPicture(uses_.hand.activeSticker())) {
         auto drawn = drawnFrame(frame);
-        model().hand().changeHeld({.frame = drawn});
+        uses_.hand.changeHeld({.frame = drawn});
     }
 }
 

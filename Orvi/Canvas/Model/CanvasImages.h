@@ -18,13 +18,30 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasHand;
+class CanvasLive;
+class CanvasSetup;
+class CanvasShapes;
+class CanvasWriting;
+
 class CanvasPictures;
 
 // The picture and sticker tools: the spot of the next picture, importing and pasting, the pictures
 // the canvas has decoded, and the frames of pictures and stickers.
 class CanvasImages : public CanvasPart {
   public:
-    explicit CanvasImages(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        CanvasHand& hand;
+        CanvasWriting& text;
+        CanvasShapes& shapes;
+        const CanvasLive& live;
+    };
+
+    explicit CanvasImages(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     bool imageTool() const { return imageTool_; }
     bool stickerTool() const { return stickerTool_; }
@@ -84,6 +101,7 @@ class CanvasImages : public CanvasPart {
     bool working() const { return !tasks_.isIdle(); }
 
   private:
+    Uses uses_;
     bool imageTool_ = false;
     bool stickerTool_ = false;
     ImageFrame stickerEdge_{0xFFFFFFFF, 0.04F, 0, RevisionWire::FrameStyle::outline};

@@ -1,6 +1,10 @@
 #include "Orvi/Canvas/Model/CanvasInk.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasSharing.h"
+#include "Orvi/Canvas/Model/CanvasTools.h"
+#include "Orvi/Canvas/Model/CanvasView.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Canvas/LoopClosureAssist.h"
 #include "OrviCore/Drawing/Brushes.h"
@@ -27,20 +31,20 @@ void CanvasInk::inkBegin(const NormalizedPoint& point) {
     if (formingStroke_) {
         shown_ = *formingStroke_;
     }
-    bool closing = !model().services().preferences ||
-                   model().services().preferences->boolean("closing_assistance", true);
-    float reach = model().paperWidthPoints() > 0
-                      ? closingReachPoints / (model().paperWidthPoints() * model().scale())
+    bool closing = !uses_.setup.services().preferences ||
+                   uses_.setup.services().preferences->boolean("closing_assistance", true);
+    float reach = uses_.view.paperWidthPoints() > 0
+                      ? closingReachPoints / (uses_.view.paperWidthPoints() * uses_.view.scale())
                       : widestClosingRadius;
-    const auto& spec = Brushes::current(model().tools().tool());
+    const auto& spec = Brushes::current(uses_.tools.tool());
     if (spec.smoothing) {
-        auto aspect = model().draft().aspectRatio();
+        auto aspect = uses_.document.draft().aspectRatio();
         auto closure = closing ? LoopClosureAssist::make(std::min(reach, widestClosingRadius), aspect.ratio())
                                : std::nullopt;
         smoother_.emplace(*spec.smoothing, closure);
     }
     addPoints(std::span(&point, 1));
-    model().sharing().beginLiveStroke();
+    uses_.sharing.beginLiveStroke();
 }
 
 void CanvasInk::inkExtend(const std::vector<NormalizedPoint>& points) {
@@ -48,7 +52,7 @@ void CanvasInk::inkExtend(const std::vector<NormalizedPoint>& points) {
         return;
     }
     addPoints(points);
-    model().sharing().streamLivePoints();
+    uses_.sharing.streamLivePoints();
 }
 
 void CanvasInk::addPoints(std::span<const NormalizedPoint> points) {
@@ -92,7 +96,7 @@ void CanvasInk::inkCancel() {
         ++cancelledStrokes_;
         notifyChanged();
     }
-    model().sharing().cancelLiveStroke();
+    uses_.sharing.cancelLiveStroke();
     clearPoints();
     syncDrawingLine();
 }
@@ -101,17 +105,17 @@ void CanvasInk::finishStroke() {
     auto points = inProgress();
     auto stroke = frozenStroke({points.begin(), points.end()});
     if (stroke) {
-        model().sharing().endLiveStroke();
+        uses_.sharing.endLiveStroke();
     } else {
-        model().sharing().cancelLiveStroke();
+        uses_.sharing.cancelLiveStroke();
     }
     clearPoints();
     if (stroke) {
-        model().commitDraft(model().draft().add(*stroke));
-        if (model().usage()) {
-            model().usage()->recordStroke(*stroke);
+        uses_.document.commitDraft(uses_.document.draft().add(*stroke));
+        if (uses_.setup.usage()) {
+            uses_.setup.usage()->recordStroke(*stroke);
         }
-        model().scheduleDraftSave();
+        uses_.document.scheduleDraftSave();
     }
     syncDrawingLine();
     assign(formingStroke_, std::nullopt);
@@ -133,19 +137,18 @@ std::optional<Stroke> CanvasInk::frozenStroke(std::vector<NormalizedPoint> point
 
 std::optional<Stroke> CanvasInk::makeStroke(std::vector<NormalizedPoint> points,
                                             const std::string& id) const {
-    auto ink = model().tools().inkARGB();
-    bool glitter = model().tools().tool() == DrawingTool::glitter;
-    if (glitter && !model().tools().glitterColors().empty()) {
-        ink = (ink & 0xFF000000) | (model().tools().glitterColors().front() & 0x00FFFFFF);
+    auto ink = uses_.tools.inkARGB();
+    bool glitter = uses_.tools.tool() == DrawingTool::glitter;
+    if (glitter && !uses_.tools.glitterColors().empty()) {
+        ink = (ink & 0xFF000000) | (uses_.tools.glitterColors().front() & 0x00FFFFFF);
     }
-    auto version = model().tools().brushPreset() ? model().tools().brushPreset()->recipe.baseVersion
-                                                 : Brushes::current(model().tools().tool()).version;
-    auto sparkles = glitter && model().tools().glitterColors().size() >= 2 ? model().tools().glitterColors()
-                                                                           : std::vector<uint32_t>{};
-    auto recipe =
-        model().tools().brushPreset() ? std::optional(model().tools().brushPreset()->recipe) : std::nullopt;
-    return Stroke::make(id, model().author().userID, model().author().deviceID, model().tools().tool(), ink,
-                        model().tools().width(), std::move(points), version, std::move(sparkles),
+    auto version = uses_.tools.brushPreset() ? uses_.tools.brushPreset()->recipe.baseVersion
+                                             : Brushes::current(uses_.tools.tool()).version;
+    auto sparkles = glitter && uses_.tools.glitterColors().size() >= 2 ? uses_.tools.glitterColors()
+                                                                       : std::vector<uint32_t>{};
+    auto recipe = uses_.tools.brushPreset() ? std::optional(uses_.tools.brushPreset()->recipe) : std::nullopt;
+    return Stroke::make(id, uses_.setup.author().userID, uses_.setup.author().deviceID, uses_.tools.tool(),
+                        ink, uses_.tools.width(), std::move(points), version, std::move(sparkles),
                         std::move(recipe));
 }
 

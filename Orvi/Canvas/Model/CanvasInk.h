@@ -14,11 +14,26 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasSetup;
+class CanvasSharing;
+class CanvasTools;
+class CanvasView;
+
 // The stroke being drawn: its points as the smoother settles them, the attributes frozen at the
 // touch-down, and the finished stroke going into the draft.
 class CanvasInk : public CanvasPart {
   public:
-    explicit CanvasInk(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        const CanvasView& view;
+        const CanvasTools& tools;
+        CanvasSharing& sharing;
+    };
+
+    explicit CanvasInk(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     bool drawingLine() const { return drawingLine_; }
     const std::string& inProgressID() const { return inProgressID_; }
@@ -46,6 +61,7 @@ class CanvasInk : public CanvasPart {
     void addPoints(std::span<const NormalizedPoint> points);
     std::optional<Stroke> makeStroke(std::vector<NormalizedPoint> points, const std::string& id) const;
 
+    Uses uses_;
     std::optional<Stroke> formingStroke_;
     // The stroke being drawn with its points so far, kept up to date a sample at a time: only the
     // points after the smoother's settled ones are copied again, so no sample copies the stroke.

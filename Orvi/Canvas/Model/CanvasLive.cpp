@@ -1,10 +1,14 @@
 #include "Orvi/Canvas/Model/CanvasLive.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasComments.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasOpening.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasSharing.h"
 #include "Orvi/Concurrency/MainThreadExecutor.h"
 #include "OrviCore/Support/RawValues.h"
 #include "OrviPlatform/Resources/Localization.h"
-#include <QThread>
 #include <algorithm>
 
 namespace orvi {
@@ -55,10 +59,10 @@ IdSet pictureIDs(const std::vector<Mark>& marks) {
 } // namespace
 
 void CanvasLive::followLive() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    model().comments().startCommentWatch();
-    model().opening().startRevisionWatch();
-    const auto live = model().services().live;
+    Q_ASSERT(onCanvasThread());
+    uses_.comments.startCommentWatch();
+    uses_.opening.startRevisionWatch();
+    const auto live = uses_.setup.services().live;
     if (!live || !liveTasks_.empty()) {
         return;
     }
@@ -74,7 +78,7 @@ void CanvasLive::followLive() {
                [](CanvasLive& part, const IncomingIdeaRoll& roll) { part.ideaRollHeard(roll); }),
     };
     notifyChanged();
-    const auto& hold = model().services().freshNote;
+    const auto& hold = uses_.setup.services().freshNote;
     if (hold) {
         // The hold outlives the canvas, and may tell of its note after the canvas has gone.
         hold->setOnLive([this, alive = tasks_.alive()](const Note& note) {
@@ -83,8 +87,8 @@ void CanvasLive::followLive() {
             }
         });
     }
-    if (model().opening().note()) {
-        joinLiveNote(*model().opening().note());
+    if (uses_.opening.note()) {
+        joinLiveNote(*uses_.opening.note());
     } else if (auto held = hold ? hold->heldNote() : std::nullopt) {
         joinLiveNote(*held);
     }
@@ -97,25 +101,25 @@ void CanvasLive::cancelFollowing() {
 }
 
 void CanvasLive::resumeLive() {
-    if (!model().loaded() || (!liveTasks_.empty() && model().comments().watching())) {
+    if (!uses_.document.loaded() || (!liveTasks_.empty() && uses_.comments.watching())) {
         return;
     }
     followLive();
 }
 
 void CanvasLive::joinLiveNote(const Note& note) {
-    const auto live = model().services().live;
+    const auto live = uses_.setup.services().live;
     if (!live || note.noteId.rawValue.empty()) {
         return;
     }
-    const auto& store = model().services().comments;
+    const auto& store = uses_.setup.services().comments;
     // A fresh drawing's earlier live note is gone with its room, and so are its live comments.
-    if (liveNoteID_ && *liveNoteID_ != note.noteId && !model().opening().note() && store) {
+    if (liveNoteID_ && *liveNoteID_ != note.noteId && !uses_.opening.note() && store) {
         tasks_.start(CanvasComments::dropLiveComments(store, *liveNoteID_));
     }
     assign(liveNoteID_, note.noteId);
     if (store) {
-        model().comments().reloadThread();
+        uses_.comments.reloadThread();
     }
     live->join(note.conversationId, note.noteId);
     tasks_.start(loadParticipantNames(live, note.conversationId));
@@ -128,36 +132,36 @@ QCoro::Task<> CanvasLive::loadParticipantNames(std::shared_ptr<LiveCanvasSession
 }
 
 void CanvasLive::stopLive() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    model().sharing().stopHeldShare();
+    Q_ASSERT(onCanvasThread());
+    uses_.sharing.stopHeldShare();
     for (const auto& task : std::exchange(liveTasks_, {})) {
         task->cancel();
     }
     notifyChanged();
-    model().comments().releaseLiveComments();
-    model().comments().stopCommentWatch();
-    model().opening().stopRevisionWatch();
-    const auto& hold = model().services().freshNote;
+    uses_.comments.releaseLiveComments();
+    uses_.comments.stopCommentWatch();
+    uses_.opening.stopRevisionWatch();
+    const auto& hold = uses_.setup.services().freshNote;
     if (hold) {
         hold->setOnLive({});
     }
     // A fresh live note nobody joined and nobody posted keeps none of its live comments.
-    if (liveNoteID_ && !model().comments().postedLiveNote() && participants_.empty() &&
-        model().services().comments) {
-        tasks_.start(CanvasComments::dropLiveComments(model().services().comments, *liveNoteID_));
+    if (liveNoteID_ && !uses_.comments.postedLiveNote() && participants_.empty() &&
+        uses_.setup.services().comments) {
+        tasks_.start(CanvasComments::dropLiveComments(uses_.setup.services().comments, *liveNoteID_));
     }
-    if (model().services().live && liveNoteID_) {
-        model().services().live->leave(*liveNoteID_, model().draft().hasUnsavedWork());
+    if (uses_.setup.services().live && liveNoteID_) {
+        uses_.setup.services().live->leave(*liveNoteID_, uses_.document.draft().hasUnsavedWork());
         assign(liveNoteID_, std::nullopt);
     }
     // The canvas closes; a post or a leave ended the hold already, telling whether it posted.
-    if (hold && !model().posts().left()) {
+    if (hold && !uses_.document.left()) {
         hold->end(false);
     }
 }
 
 void CanvasLive::acknowledgeNoteMarks(const std::vector<Mark>& marks) {
-    const auto& live = model().services().live;
+    const auto& live = uses_.setup.services().live;
     if (!live) {
         return;
     }
@@ -174,14 +178,14 @@ void CanvasLive::peersChanged(std::vector<PeerIdentity> peers) {
         return std::ranges::find(participants_, peer) == participants_.end();
     });
     assign(participants_, std::move(peers));
-    if (!newcomer || !model().services().live || !liveNoteID_) {
+    if (!newcomer || !uses_.setup.services().live || !liveNoteID_) {
         return;
     }
-    model().sharing().shareWithNewcomer();
+    uses_.sharing.shareWithNewcomer();
 }
 
 void CanvasLive::applyRemote(SessionCanvas canvas) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     const bool sameLists = holdsTheSameFinishedLists(remote_, canvas);
     remote_ = std::move(canvas);
     ++remoteFrame_;
@@ -189,7 +193,7 @@ void CanvasLive::applyRemote(SessionCanvas canvas) {
     if (!sameLists) {
         SharedList<Mark> after(remote_.completedMarks());
         if (after != remoteCompleted_) {
-            model().observeOrder(after.items());
+            uses_.document.observeOrder(after.items());
             remoteCompleted_ = std::move(after);
             remotePictureIDs_ = pictureIDs(remoteCompleted_.items());
             ++remoteRevision_;
@@ -197,21 +201,22 @@ void CanvasLive::applyRemote(SessionCanvas canvas) {
         }
     }
     // Only a picture not decoded yet gives the loader work.
-    if (std::ranges::any_of(remotePictureIDs_,
-                            [this](const std::string& id) { return !model().pictures().contains(id); })) {
+    if (std::ranges::any_of(remotePictureIDs_, [this](const std::string& id) {
+            return !uses_.images.pictures().contains(id);
+        })) {
         tasks_.start(loadRemotePictures());
     }
 }
 
 QCoro::Task<> CanvasLive::loadRemotePictures() {
-    auto store = model().services().pictureStore;
+    auto store = uses_.setup.services().pictureStore;
     if (!store) {
         co_return;
     }
     // One after another: a picture counts a remote revision as it comes.
-    for (const auto& id : model().images().picturesToLoad(remotePictureIDs_)) {
-        co_await model().images().loadBitmap(store, id);
-        if (model().pictures().contains(id)) {
+    for (const auto& id : uses_.images.picturesToLoad(remotePictureIDs_)) {
+        co_await uses_.images.loadBitmap(store, id);
+        if (uses_.images.pictures().contains(id)) {
             countRemoteRevision();
         }
     }
@@ -219,29 +224,29 @@ QCoro::Task<> CanvasLive::loadRemotePictures() {
 
 void CanvasLive::roomCommitted(const RoomCommit& commit) {
     IdSet local;
-    for (const auto& mark : model().draft().pending()) {
+    for (const auto& mark : uses_.document.draft().pending()) {
         if (commit.markIds.contains(mark.id())) {
             local.insert(mark.id());
         }
     }
     const IdSet committed(commit.markIds.begin(), commit.markIds.end());
-    model().replaceDraft(model().draft().seal(committed));
+    uses_.document.replaceDraft(uses_.document.draft().seal(committed));
     auto elsewhere = committedElsewhereIDs_;
     elsewhere.insert(committed.begin(), committed.end());
     assign(committedElsewhereIDs_, std::move(elsewhere));
-    model().sharing().forgetShared(local);
-    model().scheduleDraftSave();
+    uses_.sharing.forgetShared(local);
+    uses_.document.scheduleDraftSave();
     const auto named = participantNames_.find(commit.by.userId);
     auto name = named != participantNames_.end() && !named->second.empty()
                     ? named->second
                     : localized(QStringLiteral("common_someone")).toStdString();
     assign(postedBy_, name);
-    model().comments().liveNotePosted();
+    uses_.comments.liveNotePosted();
     tasks_.start(clearPostedBy(std::move(name)));
 }
 
 QCoro::Task<> CanvasLive::clearPostedBy(std::string name) {
-    auto sleep = model().steadySleep();
+    auto sleep = uses_.setup.steadySleep();
     co_await sleep(postedByShows);
     // A later commit of another person keeps its own name for its own time; a canvas that ends its
     // work keeps the name it shows.
@@ -276,7 +281,7 @@ std::vector<Mark> unknownAndKept(std::vector<Mark> marks, const IdSet& known, co
 
 IdSet CanvasLive::knownMarkIDs() const {
     IdSet known = committedElsewhereIDs_;
-    for (const auto& contribution : model().opening().queued()) {
+    for (const auto& contribution : uses_.opening.queued()) {
         for (const auto& mark : contribution.marks) {
             known.insert(mark.id());
         }
@@ -289,7 +294,7 @@ std::vector<Mark> CanvasLive::remoteMarksForDraft() const {
     if (marks.empty()) {
         return marks;
     }
-    return unknownAndKept(std::move(marks), knownMarkIDs(), model().draft().dismissed());
+    return unknownAndKept(std::move(marks), knownMarkIDs(), uses_.document.draft().dismissed());
 }
 
 std::vector<Mark> CanvasLive::remoteMarksInProgress() const {
@@ -297,7 +302,7 @@ std::vector<Mark> CanvasLive::remoteMarksInProgress() const {
     if (marks.empty()) {
         return marks;
     }
-    return unknownAndKept(std::move(marks), knownMarkIDs(), model().draft().dismissed());
+    return unknownAndKept(std::move(marks), knownMarkIDs(), uses_.document.draft().dismissed());
 }
 
 SharedList<Mark> CanvasLive::remoteMarksToShow() const {
@@ -310,10 +315,10 @@ SharedList<Mark> CanvasLive::remoteMarksToShow() const {
     }
     auto known = knownMarkIDs();
     if (!shownRemote_ || shownRemote_->remoteRevision != remoteRevision_ || shownRemote_->known != known ||
-        shownRemote_->dismissed != model().draft().dismissed()) {
-        auto marks = unknownAndKept(remoteCompleted_.items(), known, model().draft().dismissed());
-        shownRemote_ =
-            ShownRemote{remoteRevision_, std::move(known), model().draft().dismissed(), std::move(marks)};
+        shownRemote_->dismissed != uses_.document.draft().dismissed()) {
+        auto marks = unknownAndKept(remoteCompleted_.items(), known, uses_.document.draft().dismissed());
+        shownRemote_ = ShownRemote{remoteRevision_, std::move(known), uses_.document.draft().dismissed(),
+                                   std::move(marks)};
     }
     return shownRemote_->marks;
 }
@@ -324,13 +329,14 @@ DrawingDraft CanvasLive::adoptRoomCommit() const {
     peers.insert(peers.end(), std::make_move_iterator(present.begin()),
                  std::make_move_iterator(present.end()));
     if (peers.empty()) {
-        return model().draft();
+        return uses_.document.draft();
     }
-    const auto& live = model().services().live;
-    auto posting = model().draft().posting(
+    const auto& live = uses_.setup.services().live;
+    auto posting = uses_.document.draft().posting(
         peers, {live ? live->sessionID() : std::nullopt, live ? live->roomID() : std::nullopt});
-    return DrawingDraft(posting.background, posting.committed, model().markOrder().sorted(posting.pending()),
-                        {}, posting.liveSessionID, posting.roomID, {}, {});
+    return DrawingDraft(posting.background, posting.committed,
+                        uses_.document.markOrder().sorted(posting.pending()), {}, posting.liveSessionID,
+                        posting.roomID, {}, {});
 }
 
 void CanvasLive::countRemoteRevision() {

@@ -21,12 +21,29 @@
 
 namespace orvi {
 
+class CanvasComments;
+class CanvasDocument;
+class CanvasImages;
+class CanvasOpening;
+class CanvasSetup;
+class CanvasSharing;
+
 // Live drawing with peers, the receiving side: while the screen shows, the canvas follows the room
 // of its note (the opened one, or the fresh note once it is live): its peers, their marks, their
 // posts and their idea rolls.
 class CanvasLive : public CanvasPart {
   public:
-    explicit CanvasLive(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        CanvasImages& images;
+        CanvasSharing& sharing;
+        CanvasComments& comments;
+        CanvasOpening& opening;
+    };
+
+    explicit CanvasLive(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     // The last idea roll heard from a live peer; `serial` is new for every roll, so a repeat is a
     // change too.
@@ -97,6 +114,7 @@ class CanvasLive : public CanvasPart {
     QCoro::Task<> clearPostedBy(std::string name);
     QCoro::Task<> loadRemotePictures();
 
+    Uses uses_;
     SessionCanvas remote_;
     // Every peer's finished marks as one list, and the pictures their stickers carry, kept in step
     // with `remote_`.

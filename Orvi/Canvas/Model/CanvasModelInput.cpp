@@ -19,7 +19,7 @@ void CanvasModel::handleInput(const std::vector<CanvasInputEvent>& events) {
 }
 
 bool CanvasModel::blocked() const {
-    return !loaded_ || hand_.isHolding() || text_.choosingTextSpot() || images_.imageTool();
+    return !document_.loaded() || hand_.isHolding() || text_.choosingTextSpot() || images_.imageTool();
 }
 
 void CanvasModel::handle(const CanvasInputEvent& event) {
@@ -67,12 +67,12 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
             touchOwner_ = TouchOwner::shape;
             shapes_.shapeInput(event);
         } else if (tools_.tool() == DrawingTool::eraser) {
-            count(UsageCounter::tool(rawValue(DrawingTool::eraser)));
+            setup_.count(UsageCounter::tool(rawValue(DrawingTool::eraser)));
             touchOwner_ = TouchOwner::eraser;
             erasing_.eraseInput(event);
         } else if (tools_.tool() == DrawingTool::fill) {
-            count(UsageCounter::fillUses);
-            count(UsageCounter::tool(rawValue(DrawingTool::fill)));
+            setup_.count(UsageCounter::fillUses);
+            setup_.count(UsageCounter::tool(rawValue(DrawingTool::fill)));
             fills_.fill(begin->point);
         } else {
             touchOwner_ = TouchOwner::ink;
@@ -90,9 +90,7 @@ void CanvasModel::handle(const CanvasInputEvent& event) {
 }
 
 void CanvasModel::viewStep(const CanvasInputEvent::View& view) {
-    assign(scale_, view.scale);
-    assign(panX_, view.panX);
-    assign(panY_, view.panY);
+    view_.viewStep(view);
 }
 
 } // namespace orvi

@@ -1,12 +1,17 @@
 #include "Orvi/Canvas/Model/CanvasOpening.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasComments.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasStarts.h"
+#include "Orvi/Canvas/Model/CanvasTools.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "OrviCore/Colour/ColourMath.h"
 #include "OrviCore/Colour/PaperInk.h"
 #include "OrviCore/Drawing/DraftEnvelope.h"
 #include "OrviCore/Media/MediaNormalizer.h"
-#include <QThread>
 #include <QThreadPool>
 #include <fstream>
 #include <iterator>
@@ -63,8 +68,8 @@ std::optional<double> CanvasOpening::measurePhotoLuminance(const std::filesystem
 }
 
 QCoro::Task<> CanvasOpening::open() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!model().loaded() && !opening_) {
+    Q_ASSERT(onCanvasThread());
+    if (!uses_.document.loaded() && !opening_) {
         opening_ = true;
         tasks_.start(openCanvas(tasks_.token()));
     }
@@ -73,59 +78,59 @@ QCoro::Task<> CanvasOpening::open() {
 
 // A canvas that ends its work stops opening at its next step.
 QCoro::Task<> CanvasOpening::openCanvas(CancellationToken token) {
-    const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
+    const auto* noteTarget = uses_.setup.services().contributions ? uses_.setup.target().note() : nullptr;
     if (noteTarget) {
         assign(openedNoteID_, *noteTarget);
     }
-    model().comments().startCommentWatch();
+    uses_.comments.startCommentWatch();
     co_await openDrawing(token);
     // An opening that failed may be tried again.
     opening_ = false;
-    if (!token.isCancelled() && model().loaded()) {
-        model().live().followLive();
+    if (!token.isCancelled() && uses_.document.loaded()) {
+        uses_.live.followLive();
     }
 }
 
 QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
-    const auto* noteTarget = model().services().contributions ? model().target().note() : nullptr;
+    const auto* noteTarget = uses_.setup.services().contributions ? uses_.setup.target().note() : nullptr;
     if (noteTarget) {
         auto noteID = *noteTarget;
-        auto cached = co_await model().services().contributions->cachedNote(std::move(noteID));
+        auto cached = co_await uses_.setup.services().contributions->cachedNote(std::move(noteID));
         if (token.isCancelled()) {
             co_return;
         }
         if (cached) {
             assign(openedNotePosted_, !cached->live && cached->currentSequence > 0);
-            model().comments().refreshCanComment();
+            uses_.comments.refreshCanComment();
         }
     }
     std::optional<DrawingDraft> saved;
-    if (auto drafts = model().services().drafts) {
-        auto key = model().draftKey();
+    if (auto drafts = uses_.setup.services().drafts) {
+        auto key = uses_.setup.draftKey();
         auto row = co_await drafts->saved(std::move(key));
         if (token.isCancelled()) {
             co_return;
         }
         if (!row) {
-            model().setSaveError(row.error());
+            uses_.document.setSaveError(row.error());
         } else if (*row) {
             // A draft that no longer decodes opens as if nothing were saved.
             saved = DraftEnvelope::decode((*row)->payload);
         }
     }
     if (noteTarget) {
-        auto base = saved ? std::move(*saved) : model().freshDraft(CanvasBackground::blank());
+        auto base = saved ? std::move(*saved) : uses_.document.freshDraft(CanvasBackground::blank());
         auto noteID = *noteTarget;
         co_await openNote(std::move(noteID), std::move(base), token);
         co_return;
     }
     if (saved) {
-        model().setDraft(std::move(*saved));
-        model().countRevision();
+        uses_.document.setDraft(std::move(*saved));
+        uses_.document.countRevision();
     }
-    model().setLoaded(true);
+    uses_.document.setLoaded(true);
     inkFollowsPaper();
-    co_await model().images().loadVisiblePictures();
+    co_await uses_.images.loadVisiblePictures();
     if (token.isCancelled()) {
         co_return;
     }
@@ -134,17 +139,17 @@ QCoro::Task<> CanvasOpening::openDrawing(CancellationToken token) {
     if (token.isCancelled()) {
         co_return;
     }
-    if (saved || !(model().target().conversation() || model().target().peer())) {
-        if (auto hold = model().services().freshNote) {
-            hold->follow(model().draft().background);
+    if (saved || !(uses_.setup.target().conversation() || uses_.setup.target().peer())) {
+        if (auto hold = uses_.setup.services().freshNote) {
+            hold->follow(uses_.document.draft().background);
         }
         co_return;
     }
-    model().starts().applyStart();
+    uses_.starts.applyStart();
 }
 
 QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft base, CancellationToken token) {
-    auto contributions = model().services().contributions;
+    auto contributions = uses_.setup.services().contributions;
     auto picture = co_await contributions->openingPicture(noteID);
     if (token.isCancelled()) {
         co_return;
@@ -165,22 +170,22 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
         co_return;
     }
     assign(note_, content->note);
-    if (model().services().comments) {
-        model().comments().reloadThread();
+    if (uses_.setup.services().comments) {
+        uses_.comments.reloadThread();
     }
-    if (!content->note.live && content->note.currentSequence > 0 && model().usage()) {
+    if (!content->note.live && content->note.currentSequence > 0 && uses_.setup.usage()) {
         std::optional<std::chrono::system_clock::time_point> lastChange;
         if (content->note.updatedAt >= 1) {
             lastChange =
                 std::chrono::system_clock::time_point(std::chrono::milliseconds(content->note.updatedAt));
         }
-        model().usage()->noteOpened(lastChange);
+        uses_.setup.usage()->noteOpened(lastChange);
     }
     assign(canonical_, content->drawing.marks);
-    model().setDraft(base.rebased(baseMarks(), content->drawing.background));
-    model().countRevision();
+    uses_.document.setDraft(base.rebased(baseMarks(), content->drawing.background));
+    uses_.document.countRevision();
     inkFollowsPaper();
-    co_await model().images().loadVisiblePictures();
+    co_await uses_.images.loadVisiblePictures();
     if (token.isCancelled()) {
         co_return;
     }
@@ -189,11 +194,11 @@ QCoro::Task<> CanvasOpening::openNote(EntityID<NoteKind> noteID, DrawingDraft ba
     if (token.isCancelled()) {
         co_return;
     }
-    model().setLoaded(true);
-    model().live().acknowledgeNoteMarks(content->drawing.marks);
-    if (model().comments().opensWithComments()) {
-        model().comments().setOpensWithComments(false);
-        model().comments().openComments();
+    uses_.document.setLoaded(true);
+    uses_.live.acknowledgeNoteMarks(content->drawing.marks);
+    if (uses_.comments.opensWithComments()) {
+        uses_.comments.setOpensWithComments(false);
+        uses_.comments.openComments();
     }
 }
 
@@ -214,81 +219,82 @@ std::vector<Mark> CanvasOpening::baseMarks() const {
 }
 
 QCoro::Task<> CanvasOpening::loadPaperPhoto(std::optional<std::filesystem::path> file) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const auto* photo = model().draft().background.photo();
-    if (photo && !file && model().services().photos) {
-        file = model().services().photos->fileURL(*photo);
+    Q_ASSERT(onCanvasThread());
+    const auto* photo = uses_.document.draft().background.photo();
+    if (photo && !file && uses_.setup.services().photos) {
+        file = uses_.setup.services().photos->fileURL(*photo);
     }
     if (!photo || !file) {
         assign(paperPhoto_, nullptr);
         co_return;
     }
-    auto background = model().draft().background;
+    auto background = uses_.document.draft().background;
     auto decoding = [file = *file] { return decodePhoto(file); };
     auto decoded = co_await runOn(*QThreadPool::globalInstance(), std::move(decoding));
     // A photo that lands after the background changed is not this paper's any more.
-    if (model().draft().background != background) {
+    if (uses_.document.draft().background != background) {
         co_return;
     }
     assign(paperPhoto_, std::move(decoded));
     auto measuring = [file = *file] { return measurePhotoLuminance(file); };
     auto luminance = co_await runOn(*QThreadPool::globalInstance(), std::move(measuring));
-    if (model().draft().background != background) {
+    if (uses_.document.draft().background != background) {
         co_return;
     }
     if (luminance) {
         followPaperWithInk(*luminance);
     }
-    model().countRevision();
+    uses_.document.countRevision();
 }
 
 QCoro::Task<> CanvasOpening::reloadQueuedContributions() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const auto* noteTarget = model().target().note();
-    auto contributions = model().services().contributions;
-    if (!noteTarget || !contributions || !model().loaded()) {
+    Q_ASSERT(onCanvasThread());
+    const auto* noteTarget = uses_.setup.target().note();
+    auto contributions = uses_.setup.services().contributions;
+    if (!noteTarget || !contributions || !uses_.document.loaded()) {
         co_return;
     }
     auto noteID = *noteTarget;
     auto queued = co_await contributions->queuedContributions(std::move(noteID));
     assign(queued_, std::move(queued));
-    model().setDraft(model().draft().rebased(baseMarks(), model().draft().background));
-    model().countRevision();
+    uses_.document.setDraft(uses_.document.draft().rebased(baseMarks(), uses_.document.draft().background));
+    uses_.document.countRevision();
 }
 
 QCoro::Task<> CanvasOpening::discardQueuedContribution(std::string pendingId) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (auto contributions = model().services().contributions) {
+    Q_ASSERT(onCanvasThread());
+    if (auto contributions = uses_.setup.services().contributions) {
         co_await contributions->discard(std::move(pendingId));
     }
     co_await reloadQueuedContributions();
 }
 
 void CanvasOpening::paperRendered(const std::optional<std::string>& noteID, int64_t revision) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (model().loaded() && note_ && noteID && *noteID == note_->noteId && revision >= model().revision()) {
+    Q_ASSERT(onCanvasThread());
+    if (uses_.document.loaded() && note_ && noteID && *noteID == note_->noteId &&
+        revision >= uses_.document.revision()) {
         assign(openingPicture_, nullptr);
     }
 }
 
 void CanvasOpening::inkFollowsPaper() {
     // A photo's own brightness is measured once the photo is loaded.
-    if (model().draft().background.photo()) {
+    if (uses_.document.draft().background.photo()) {
         return;
     }
-    followPaperWithInk(PaperInk::paperLuminance(model().draft().background.colour()));
+    followPaperWithInk(PaperInk::paperLuminance(uses_.document.draft().background.colour()));
 }
 
 void CanvasOpening::followPaperWithInk(double luminance) {
-    if (model().tools().userChoseInk()) {
+    if (uses_.tools.userChoseInk()) {
         return;
     }
-    model().tools().setColorARGB(luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
+    uses_.tools.setColorARGB(luminance < darkPaperBelow ? inkOnDarkPaper : inkOnLightPaper);
 }
 
 void CanvasOpening::startRevisionWatch() {
-    const auto contributions = model().services().contributions;
-    if (!contributions || !model().target().note() || watchingRevisions_) {
+    const auto contributions = uses_.setup.services().contributions;
+    if (!contributions || !uses_.setup.target().note() || watchingRevisions_) {
         return;
     }
     watchingRevisions_ = true;
@@ -307,10 +313,10 @@ void CanvasOpening::endWork() {
 }
 
 QCoro::Task<> CanvasOpening::catchUpWithNote() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    const auto* noteTarget = model().target().note();
-    auto contributions = model().services().contributions;
-    if (!noteTarget || !contributions || !model().loaded() || !note_) {
+    Q_ASSERT(onCanvasThread());
+    const auto* noteTarget = uses_.setup.target().note();
+    auto contributions = uses_.setup.services().contributions;
+    if (!noteTarget || !contributions || !uses_.document.loaded() || !note_) {
         co_return;
     }
     const EntityID<NoteKind> noteID = *noteTarget;
@@ -334,10 +340,10 @@ QCoro::Task<> CanvasOpening::catchUpWithNote() {
     assign(note_, content->note);
     assign(queued_, std::move(queued));
     assign(canonical_, content->drawing.marks);
-    model().setDraft(model().draft().rebased(baseMarks(), content->drawing.background));
-    model().countRevision();
-    co_await model().images().loadVisiblePictures();
-    model().live().acknowledgeNoteMarks(content->drawing.marks);
+    uses_.document.setDraft(uses_.document.draft().rebased(baseMarks(), content->drawing.background));
+    uses_.document.countRevision();
+    co_await uses_.images.loadVisiblePictures();
+    uses_.live.acknowledgeNoteMarks(content->drawing.marks);
 }
 
 } // namespace orvi

@@ -18,11 +18,30 @@
 
 namespace orvi {
 
+class CanvasComments;
+class CanvasDocument;
+class CanvasImages;
+class CanvasLive;
+class CanvasSetup;
+class CanvasStarts;
+class CanvasTools;
+
 // Opening the canvas: the saved draft or the start, the opened note with its queued contributions
 // and newer revisions, and the photo under the drawing with the ink that follows the paper.
 class CanvasOpening : public CanvasPart {
   public:
-    explicit CanvasOpening(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        CanvasTools& tools;
+        CanvasImages& images;
+        CanvasStarts& starts;
+        CanvasComments& comments;
+        CanvasLive& live;
+    };
+
+    explicit CanvasOpening(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     // Reads the saved draft, else applies the start; once per canvas, as the canvas's own work,
     // which this awaits.
@@ -68,6 +87,7 @@ class CanvasOpening : public CanvasPart {
     QCoro::Task<> openNote(EntityID<NoteKind> noteID, DrawingDraft base, CancellationToken token);
     void inkFollowsPaper();
 
+    Uses uses_;
     std::optional<EntityID<NoteKind>> openedNoteID_;
     bool openedNotePosted_ = false;
     std::vector<Mark> canonical_;

@@ -1,12 +1,6 @@
 #include "Orvi/Canvas/Model/CanvasPart.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
-
 namespace orvi {
-
-void CanvasPart::notifyChanged() const {
-    model_.notifyChanged();
-}
 
 QCoro::Task<> followCanvasChanges(BoundedStream<Change> changes, CancellationToken token,
                                   std::function<QCoro::Task<>()> step) {

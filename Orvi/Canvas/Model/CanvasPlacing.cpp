@@ -12,11 +12,11 @@ const Pictures& CanvasPlacing::pictures() const {
 }
 
 std::optional<Sticker> CanvasPlacing::activeSticker(const CanvasModel& model) const {
-    return model.activeSticker();
+    return model.hand().activeSticker();
 }
 
 std::vector<Mark> CanvasPlacing::displayMarks(const CanvasModel& model) const {
-    return model.draft().visibleMarks();
+    return model.document().draft().visibleMarks();
 }
 
 Drawing CanvasPlacing::drawingBelowHeld(const CanvasModel& model) const {
@@ -24,7 +24,7 @@ Drawing CanvasPlacing::drawingBelowHeld(const CanvasModel& model) const {
     if (const std::optional<Sticker>& held = activeSticker(model)) {
         std::erase_if(marks, [&](const Mark& mark) { return mark.id() == held->stickerID; });
     }
-    return {model.draft().background, std::move(marks)};
+    return {model.document().draft().background, std::move(marks)};
 }
 
 std::optional<size_t> CanvasPlacing::heldMarkIndex(const CanvasModel& model,

@@ -1,70 +1,96 @@
 #include "Orvi/Canvas/Model/CanvasPosting.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasFill.h"
+#include "Orvi/Canvas/Model/CanvasHand.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasInk.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasOpening.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasSharing.h"
+#include "Orvi/Canvas/Model/CanvasStarts.h"
+#include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "Orvi/Canvas/Model/DraftComposite.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Usage/UsageKeys.h"
-#include <QThread>
 
 namespace orvi {
 
 PostKeeping* CanvasPosting::postKeeper() const {
     // As `post` chooses: a drawing on a note is a contribution, any other a new note.
-    if (model().target().note()) {
-        return model().services().contributions.get();
+    if (uses_.setup.target().note()) {
+        return uses_.setup.services().contributions.get();
     }
-    return model().services().poster.get();
+    return uses_.setup.services().poster.get();
 }
 
 bool CanvasPosting::photoNotYetPosted() const {
-    const auto* photo = model().draft().background.photo();
-    return photo && !photo->isPaper &&
-           (!model().opening().note() || model().opening().note()->currentSequence == 0);
+    const auto* photo = uses_.document.draft().background.photo();
+    return photo && !photo->isPaper && (!uses_.opening.note() || uses_.opening.note()->currentSequence == 0);
 }
 
 QCoro::Task<> CanvasPosting::settleForPost() {
-    model().finishWriting();
-    co_await model().fills().fillEnded();
+    uses_.text.finishWriting();
+    co_await uses_.fills.fillEnded();
 }
 
 QCoro::Task<> CanvasPosting::beginHandOff() {
     assign(posting_, true);
     assign(postFailure_, std::nullopt);
-    model().scheduleDraftSave();
-    co_await model().draftsWritten();
+    uses_.document.scheduleDraftSave();
+    co_await uses_.document.draftsWritten();
+}
+
+bool CanvasPosting::canPost() const {
+    Q_ASSERT(onCanvasThread());
+    const auto& target = uses_.setup.target();
+    const auto& services = uses_.setup.services();
+    bool canSend = (target.conversation() || target.peer()) ? services.poster != nullptr
+                   : target.note()                          ? services.contributions != nullptr
+                                                            : false;
+    if (!canSend || !uses_.document.loaded() || uses_.starts.choosingStart() || posting_ ||
+        uses_.ink.drawingLine()) {
+        return false;
+    }
+    if (!uses_.document.draft().hasUnsavedWork() && !photoNotYetPosted() && !uses_.hand.activeSticker() &&
+        uses_.live.remoteMarksForDraft().empty() && uses_.live.remoteMarksInProgress().empty()) {
+        return false;
+    }
+    return !target.note() || uses_.opening.note().has_value();
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::post() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!model().canPost()) {
+    Q_ASSERT(onCanvasThread());
+    if (!canPost()) {
         co_return std::nullopt;
     }
-    if (model().target().note()) {
+    if (uses_.setup.target().note()) {
         co_return co_await postContribution();
     }
-    if (!model().services().poster) {
+    if (!uses_.setup.services().poster) {
         co_return std::nullopt;
     }
     co_await settleForPost();
-    auto posted = model().live().adoptRoomCommit();
+    auto posted = uses_.live.adoptRoomCommit();
     if (!posted.hasUnsavedWork() && !photoNotYetPosted()) {
         co_return std::nullopt;
     }
-    auto hold = model().services().freshNote;
+    auto hold = uses_.setup.services().freshNote;
     auto freshNote = hold ? hold->note() : std::nullopt;
-    if (model().usage()) {
-        model().usage()->notePosted(!freshNote);
+    if (uses_.setup.usage()) {
+        uses_.setup.usage()->notePosted(!freshNote);
     }
     co_await beginHandOff();
-    assign(left_, true);
-    auto poster = model().services().poster;
-    auto target = model().target();
+    uses_.document.setLeft(true);
+    auto poster = uses_.setup.services().poster;
+    auto target = uses_.setup.target();
     auto handedNote = freshNote;
     auto result = co_await poster->post(posted, std::move(target), std::move(handedNote));
     assign(posting_, false);
     if (!result) {
-        assign(left_, false);
-        assign(postFailure_, poster->failedAttempt(model().draftKey()));
+        uses_.document.setLeft(false);
+        assign(postFailure_, poster->failedAttempt(uses_.setup.draftKey()));
         co_return std::nullopt;
     }
     auto noteID = freshNote.value_or("");
@@ -81,42 +107,43 @@ QCoro::Task<> CanvasPosting::withdrawPostedMarks(const DrawingDraft& posted, Ent
         marks.insert(mark.id());
     }
     IdSet comments;
-    if (auto store = model().services().comments) {
+    if (auto store = uses_.setup.services().comments) {
         comments = co_await store->capturedCommentIDs(std::move(noteID));
     }
-    model().sharing().withdrawSharedMarks(marks, comments);
+    uses_.sharing.withdrawSharedMarks(marks, comments);
 }
 
 QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContribution() {
-    auto contributions = model().services().contributions;
-    if (!contributions || !model().opening().note()) {
+    auto contributions = uses_.setup.services().contributions;
+    if (!contributions || !uses_.opening.note()) {
         co_return std::nullopt;
     }
     co_await settleForPost();
-    auto posted = model().live().adoptRoomCommit();
+    auto posted = uses_.live.adoptRoomCommit();
     // A background photo alone is no contribution.
     if (!posted.hasUnsavedWork()) {
         co_return std::nullopt;
     }
-    model().count(UsageCounter::notesPosted);
+    uses_.setup.count(UsageCounter::notesPosted);
     co_await beginHandOff();
-    auto note = *model().opening().note();
+    auto note = *uses_.opening.note();
     auto queued = co_await contributions->contribute(posted, std::move(note));
     assign(posting_, false);
     if (!queued) {
         assign(postFailure_, NewNoteFailure::queue);
         co_return std::nullopt;
     }
-    assign(left_, true);
-    auto noteID = model().opening().note()->noteId;
+    uses_.document.setLeft(true);
+    auto noteID = uses_.opening.note()->noteId;
     co_await withdrawPostedMarks(posted, noteID);
-    auto contributed = co_await contributions->queuedContributions(*model().target().note());
-    model().opening().setQueued(std::move(contributed));
+    auto contributed = co_await contributions->queuedContributions(*uses_.setup.target().note());
+    uses_.opening.setQueued(std::move(contributed));
     // What was sent is now part of what the note shows; nothing is left to undo.
-    model().setDraft(DrawingDraft(model().draft().background, model().draft().visibleMarks(), {}, {},
-                                  std::nullopt, std::nullopt, {}, {}));
-    model().countRevision();
-    auto conversation = canonicalUUIDString(model().opening().note()->conversationId.rawValue);
+    uses_.document.setDraft(DrawingDraft(uses_.document.draft().background,
+                                         uses_.document.draft().visibleMarks(), {}, {}, std::nullopt,
+                                         std::nullopt, {}, {}));
+    uses_.document.countRevision();
+    auto conversation = canonicalUUIDString(uses_.opening.note()->conversationId.rawValue);
     if (!conversation) {
         co_return std::nullopt;
     }
@@ -124,67 +151,67 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
 }
 
 QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (auto hold = model().services().freshNote) {
+    Q_ASSERT(onCanvasThread());
+    if (auto hold = uses_.setup.services().freshNote) {
         // Others drawing in the fresh note's room take the drawing over and send it: the note stays
         // on the server for them, as it does for a post, where an unposted release would delete it.
-        hold->end(!model().participants().empty());
+        hold->end(!uses_.live.participants().empty());
     }
-    co_await model().fills().fillEnded();
-    model().scheduleDraftSave();
-    assign(left_, true);
-    co_await model().draftsWritten();
-    auto drafts = model().services().drafts;
+    co_await uses_.fills.fillEnded();
+    uses_.document.scheduleDraftSave();
+    uses_.document.setLeft(true);
+    co_await uses_.document.draftsWritten();
+    auto drafts = uses_.setup.services().drafts;
     if (!drafts) {
         co_return;
     }
     // The draft was not written: the canvas stays, and saving goes on.
-    if (model().saveError()) {
-        assign(left_, false);
+    if (uses_.document.saveError()) {
+        uses_.document.setLeft(false);
         co_return;
     }
-    auto marks = model().draft().visibleMarks();
-    auto png = renderDraftComposite(model().draft().background, marks,
-                                    paintablePictures(model().images().pictures()),
-                                    model().opening().paperPhoto().get());
+    auto marks = uses_.document.draft().visibleMarks();
+    auto png =
+        renderDraftComposite(uses_.document.draft().background, marks,
+                             paintablePictures(uses_.images.pictures()), uses_.opening.paperPhoto().get());
     if (!png) {
         co_return;
     }
     auto bytes = std::string(png->begin(), png->end());
-    auto key = model().draftKey();
+    auto key = uses_.setup.draftKey();
     auto written = co_await drafts->saveComposite(std::move(bytes), std::move(key));
     if (!written) {
-        model().setSaveError(written.error());
-        assign(left_, false);
+        uses_.document.setSaveError(written.error());
+        uses_.document.setLeft(false);
     }
 }
 
 QCoro::Task<> CanvasPosting::discardAndLeave() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    model().count(UsageCounter::notesAbandoned);
-    model().sharing().withdrawAllSharedMarks();
-    if (auto hold = model().services().freshNote) {
+    Q_ASSERT(onCanvasThread());
+    uses_.setup.count(UsageCounter::notesAbandoned);
+    uses_.sharing.withdrawAllSharedMarks();
+    if (auto hold = uses_.setup.services().freshNote) {
         hold->end(false);
     }
-    model().fills().cancelFill();
-    assign(left_, true);
+    uses_.fills.cancelFill();
+    uses_.document.setLeft(true);
     // A new note's photo goes with it, once no stored draft names it; an opened note's stays with the
     // note.
-    const auto* photo = model().draft().background.photo();
-    auto photos = model().services().photos;
+    const auto* photo = uses_.document.draft().background.photo();
+    auto photos = uses_.setup.services().photos;
     std::optional<std::string> photoID;
-    if (photo && (model().target().conversation() || model().target().peer()) && photos) {
+    if (photo && (uses_.setup.target().conversation() || uses_.setup.target().peer()) && photos) {
         photoID = photo->photoID;
     }
-    model().setDraft(DrawingDraft(CanvasBackground::blank(), model().draft().committed, {}, {}, std::nullopt,
-                                  std::nullopt, {}, {}));
-    model().countRevision();
-    co_await model().draftsWritten();
-    if (auto drafts = model().services().drafts) {
-        auto key = model().draftKey();
+    uses_.document.setDraft(DrawingDraft(CanvasBackground::blank(), uses_.document.draft().committed, {}, {},
+                                         std::nullopt, std::nullopt, {}, {}));
+    uses_.document.countRevision();
+    co_await uses_.document.draftsWritten();
+    if (auto drafts = uses_.setup.services().drafts) {
+        auto key = uses_.setup.draftKey();
         auto removed = co_await drafts->remove(std::move(key));
         if (!removed) {
-            model().setSaveError(removed.error());
+            uses_.document.setSaveError(removed.error());
             co_return;
         }
     }

@@ -12,16 +12,44 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasFill;
+class CanvasHand;
+class CanvasImages;
+class CanvasInk;
+class CanvasLive;
+class CanvasOpening;
+class CanvasSetup;
+class CanvasSharing;
+class CanvasStarts;
+class CanvasWriting;
+
 // Posting the drawing and leaving the canvas: a new note goes to the poster, a contribution to the
 // opened note; leaving keeps the draft or throws it away. Each is the work of its caller, which holds
 // the model until it ends: a post outlives the screen in the scope of the service that posts.
 class CanvasPosting : public CanvasPart {
   public:
-    explicit CanvasPosting(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        const CanvasStarts& starts;
+        const CanvasInk& ink;
+        const CanvasHand& hand;
+        CanvasWriting& text;
+        CanvasFill& fills;
+        const CanvasImages& images;
+        const CanvasLive& live;
+        CanvasOpening& opening;
+        CanvasSharing& sharing;
+    };
+
+    explicit CanvasPosting(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     bool posting() const { return posting_; }
-    // The canvas ended: nothing is saved any more.
-    bool left() const { return left_; }
+    // Whether there is something to send and somewhere to send it, with nothing under way that
+    // would change it.
+    bool canPost() const;
     const std::optional<NewNoteFailure>& postFailure() const { return postFailure_; }
     void dismissPostFailure() { assign(postFailure_, std::nullopt); }
     // A real photo (not a rendered paper) under a note that has no posted revision yet: something to
@@ -47,9 +75,9 @@ class CanvasPosting : public CanvasPart {
     QCoro::Task<std::optional<EntityID<ConversationKind>>> postContribution();
     QCoro::Task<> withdrawPostedMarks(const DrawingDraft& posted, EntityID<NoteKind> noteID);
 
+    Uses uses_;
     bool posting_ = false;
     std::optional<NewNoteFailure> postFailure_;
-    bool left_ = false;
 };
 
 } // namespace orvi

@@ -10,11 +10,30 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasHand;
+class CanvasImages;
+class CanvasInk;
+class CanvasSetup;
+class CanvasTools;
+class CanvasWriting;
+
 // The shape tool: its kind and rounding, shapes dragged out by touch with their snapping, and a held
 // shape picked up and dragged by its outline.
 class CanvasShapes : public CanvasPart {
   public:
-    explicit CanvasShapes(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        CanvasTools& tools;
+        CanvasHand& hand;
+        CanvasInk& ink;
+        CanvasWriting& text;
+        CanvasImages& images;
+    };
+
+    explicit CanvasShapes(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     // How near a shape's outline a touch picks it up, in canvas widths.
     static constexpr float shapePickReach = 0.03F;
@@ -44,6 +63,7 @@ class CanvasShapes : public CanvasPart {
     void shapeDragTo(const NormalizedPoint& point);
     void finishShapeDraft();
 
+    Uses uses_;
     bool shapeTool_ = false;
     ShapeKind shapeKind_ = ShapeKind::rectangle;
     float shapeCorner_ = 0;

@@ -1,6 +1,10 @@
 #include "Orvi/Canvas/Model/CanvasSharing.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasHand.h"
+#include "Orvi/Canvas/Model/CanvasInk.h"
+#include "Orvi/Canvas/Model/CanvasLive.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
 #include <algorithm>
 
 namespace orvi {
@@ -40,53 +44,53 @@ void CanvasSharing::stopHeldShare() {
 
 void CanvasSharing::sendAll(const std::vector<LiveStrokeOperation>& operations) {
     for (const auto& operation : operations) {
-        model().services().live->send(operation);
+        uses_.setup.services().live->send(operation);
     }
 }
 
 void CanvasSharing::beginLiveStroke() {
-    const auto points = model().inProgress();
-    const auto* stroke = model().strokeInProgress();
-    if (!model().services().live || !model().liveNoteID() || points.empty() || !stroke) {
+    const auto points = uses_.ink.inProgress();
+    const auto* stroke = uses_.ink.strokeInProgress();
+    if (!uses_.setup.services().live || !uses_.live.liveNoteID() || points.empty() || !stroke) {
         return;
     }
     sharedPoints_ = 1;
     sharedStart_ = points.front();
     strokeStartMissed_ = false;
-    model().services().live->send(
-        liveBatcher_.begin(model().ink().inProgressID(), stroke->tool, stroke->colorARGB, stroke->width,
-                           points.front(), model().wallClock(), stroke->glitterColors, stroke->brushRecipe));
+    uses_.setup.services().live->send(liveBatcher_.begin(
+        uses_.ink.inProgressID(), stroke->tool, stroke->colorARGB, stroke->width, points.front(),
+        uses_.setup.wallClock(), stroke->glitterColors, stroke->brushRecipe));
 }
 
 void CanvasSharing::streamLivePoints() {
-    if (!model().services().live || !liveBatcher_.isOpen()) {
+    if (!uses_.setup.services().live || !liveBatcher_.isOpen()) {
         return;
     }
     // Points the smoother may still move wait.
-    const auto points = model().inProgress();
+    const auto points = uses_.ink.inProgress();
     const auto count = static_cast<int64_t>(points.size());
-    const int64_t limit = model().ink().settledPoints(count);
+    const int64_t limit = uses_.ink.settledPoints(count);
     if (sharedPoints_ >= limit) {
         return;
     }
-    const int64_t now = model().wallClock();
+    const int64_t now = uses_.setup.wallClock();
     for (auto index = sharedPoints_; index < limit; ++index) {
         if (auto batch = liveBatcher_.add(points[static_cast<size_t>(index)], now)) {
-            model().services().live->send(*batch);
+            uses_.setup.services().live->send(*batch);
         }
     }
     sharedPoints_ = limit;
 }
 
 void CanvasSharing::endLiveStroke() {
-    if (!model().services().live || !liveBatcher_.isOpen()) {
+    if (!uses_.setup.services().live || !liveBatcher_.isOpen()) {
         return;
     }
-    const int64_t now = model().wallClock();
-    const auto points = model().inProgress();
+    const int64_t now = uses_.setup.wallClock();
+    const auto points = uses_.ink.inProgress();
     for (auto index = static_cast<size_t>(sharedPoints_); index < points.size(); ++index) {
         if (auto batch = liveBatcher_.add(points[index], now)) {
-            model().services().live->send(*batch);
+            uses_.setup.services().live->send(*batch);
         }
     }
     sendAll(liveBatcher_.end(now));
@@ -99,14 +103,14 @@ void CanvasSharing::endLiveStroke() {
     if (!sent.empty()) {
         sent.front() = sharedStart_;
     }
-    if (auto stroke = model().ink().frozenStroke(std::move(sent)); stroke && !strokeStartMissed_) {
+    if (auto stroke = uses_.ink.frozenStroke(std::move(sent)); stroke && !strokeStartMissed_) {
         sharedMarks_.insert_or_assign(stroke->strokeID, Mark::ink(*stroke));
     }
     strokeStartMissed_ = false;
 }
 
 void CanvasSharing::cancelLiveStroke() {
-    if (!model().services().live || !liveBatcher_.isOpen()) {
+    if (!uses_.setup.services().live || !liveBatcher_.isOpen()) {
         return;
     }
     sendAll(liveBatcher_.cancel());
@@ -114,17 +118,17 @@ void CanvasSharing::cancelLiveStroke() {
 }
 
 std::vector<Mark> CanvasSharing::marksToShare() const {
-    auto marks = model().draft().unsealedPending();
-    if (model().hand().activeSticker()) {
-        std::erase_if(
-            marks, [&](const Mark& mark) { return mark.id() == model().hand().activeSticker()->stickerID; });
-        marks.push_back(Mark::image(*model().hand().activeSticker()));
+    auto marks = uses_.document.draft().unsealedPending();
+    if (uses_.hand.activeSticker()) {
+        std::erase_if(marks,
+                      [&](const Mark& mark) { return mark.id() == uses_.hand.activeSticker()->stickerID; });
+        marks.push_back(Mark::image(*uses_.hand.activeSticker()));
     }
     return marks;
 }
 
 void CanvasSharing::withdrawShared(const Mark& mark) {
-    auto& live = *model().services().live;
+    auto& live = *uses_.setup.services().live;
     switch (mark.kind()) {
     case EditKind::stroke:
         live.send(LiveStrokeOperation::Cancel{mark.id()});
@@ -142,7 +146,7 @@ void CanvasSharing::withdrawShared(const Mark& mark) {
 }
 
 void CanvasSharing::syncSharedMarks() {
-    if (!model().services().live || !model().liveNoteID()) {
+    if (!uses_.setup.services().live || !uses_.live.liveNoteID()) {
         return;
     }
     const auto marks = marksToShare();
@@ -168,7 +172,7 @@ void CanvasSharing::syncSharedMarks() {
 }
 
 void CanvasSharing::shareMark(const Mark& mark) {
-    const auto& live = model().services().live;
+    const auto& live = uses_.setup.services().live;
     if (!live) {
         return;
     }
@@ -203,10 +207,10 @@ void CanvasSharing::shareMark(const Mark& mark) {
 }
 
 void CanvasSharing::shareHeldSticker() {
-    if (!model().services().live || !model().liveNoteID()) {
+    if (!uses_.setup.services().live || !uses_.live.liveNoteID()) {
         return;
     }
-    const int64_t now = model().wallClock();
+    const int64_t now = uses_.setup.wallClock();
     const int64_t wait = lastInHandShare_ + heldShareMillis - now;
     if (wait < 1) {
         stopHeldShare();
@@ -223,20 +227,20 @@ void CanvasSharing::shareHeldSticker() {
 
 // The wait is a few tens of milliseconds, which an ending scope waits out.
 QCoro::Task<> CanvasSharing::shareHeldStickerLater(std::chrono::milliseconds wait, CancellationToken token) {
-    auto sleep = model().steadySleep();
+    auto sleep = uses_.setup.steadySleep();
     co_await sleep(wait);
     if (token.isCancelled()) {
         co_return;
     }
     heldShareWaiting_ = false;
-    lastInHandShare_ = model().wallClock();
+    lastInHandShare_ = uses_.setup.wallClock();
     syncSharedMarks();
 }
 
 void CanvasSharing::stampDraftWithLiveRoom() {
-    const auto& live = model().services().live;
-    if (!live || !model().liveNoteID() || model().draft().liveSessionID || model().draft().roomID ||
-        !model().draft().hasUnsavedWork()) {
+    const auto& live = uses_.setup.services().live;
+    if (!live || !uses_.live.liveNoteID() || uses_.document.draft().liveSessionID ||
+        uses_.document.draft().roomID || !uses_.document.draft().hasUnsavedWork()) {
         return;
     }
     auto session = live->sessionID();
@@ -244,24 +248,24 @@ void CanvasSharing::stampDraftWithLiveRoom() {
     if (!session && !room) {
         return;
     }
-    auto stamped = model().draft();
+    auto stamped = uses_.document.draft();
     stamped.liveSessionID = std::move(session);
     stamped.roomID = std::move(room);
-    model().replaceDraft(std::move(stamped));
+    uses_.document.replaceDraft(std::move(stamped));
 }
 
 void CanvasSharing::withdrawSharedMarks(const IdSet& marks, const IdSet& comments) {
-    if (!model().services().live || (marks.empty() && comments.empty())) {
+    if (!uses_.setup.services().live || (marks.empty() && comments.empty())) {
         return;
     }
-    model().services().live->commit(marks, comments);
+    uses_.setup.services().live->commit(marks, comments);
     for (const auto& id : marks) {
         sharedMarks_.erase(id);
     }
 }
 
 void CanvasSharing::withdrawAllSharedMarks() {
-    if (!model().services().live || !model().liveNoteID()) {
+    if (!uses_.setup.services().live || !uses_.live.liveNoteID()) {
         return;
     }
     for (const auto& [id, mark] : std::exchange(sharedMarks_, {})) {

@@ -17,12 +17,27 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasHand;
+class CanvasInk;
+class CanvasLive;
+class CanvasSetup;
+
 // The user's drawing going out to the live room. The stroke being drawn goes in batches of its
 // settled points; every other change of the unposted marks is brought in step with what the peers
 // were sent.
 class CanvasSharing : public CanvasPart {
   public:
-    explicit CanvasSharing(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        const CanvasHand& hand;
+        const CanvasInk& ink;
+        const CanvasLive& live;
+    };
+
+    explicit CanvasSharing(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     void beginLiveStroke();
     void streamLivePoints();
@@ -59,6 +74,7 @@ class CanvasSharing : public CanvasPart {
     void withdrawShared(const Mark& mark);
     QCoro::Task<> shareHeldStickerLater(std::chrono::milliseconds wait, CancellationToken token);
 
+    Uses uses_;
     StrokeBatcher liveBatcher_;
     int64_t sharedPoints_ = 0;
     NormalizedPoint sharedStart_; // the first point of the stroke being drawn, as it went out

@@ -1,12 +1,13 @@
 #include "Orvi/Canvas/Model/CanvasStarts.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasOpening.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
 #include "Orvi/Concurrency/RunOn.h"
 #include "OrviCore/Colour/PaperInk.h"
 #include "OrviCore/Fill/FillPainting.h"
 #include "OrviCore/Render/PaperTextureRenderer.h"
 #include "OrviCore/Usage/UsageKeys.h"
-#include <QThread>
 #include <QThreadPool>
 
 namespace orvi {
@@ -23,51 +24,51 @@ constexpr std::string_view photoFailed = "camera_use_failed";
 // write, or the canvas ending its work meanwhile, leaves it in place.
 QCoro::Task<> CanvasStarts::removeOnceStored(std::shared_ptr<PhotoStoring> photos, std::string photoID,
                                              CancellationToken token) {
-    co_await model().draftsWritten();
-    if (!token.isCancelled() && !model().saveError()) {
+    co_await uses_.document.draftsWritten();
+    if (!token.isCancelled() && !uses_.document.saveError()) {
         photos->remove(photoID);
     }
 }
 
 void CanvasStarts::applyStart() {
     if (const auto* paper =
-            model().start() ? std::get_if<NewNoteStart::Paper>(&model().start()->value) : nullptr) {
+            uses_.setup.start() ? std::get_if<NewNoteStart::Paper>(&uses_.setup.start()->value) : nullptr) {
         // A paper's style arrives later, when the screen chooses the paper.
         startOnPlainPaper(paper->argb);
         return;
     }
     assign(choosingStart_, true);
-    if (model().start() && model().services().photos) {
-        bool camera = std::holds_alternative<NewNoteStart::Camera>(model().start()->value);
+    if (uses_.setup.start() && uses_.setup.services().photos) {
+        bool camera = std::holds_alternative<NewNoteStart::Camera>(uses_.setup.start()->value);
         assign(askingPhoto_, camera ? PhotoSource::camera : PhotoSource::library);
     }
 }
 
 bool CanvasStarts::startOnBackground(CanvasBackground background) {
-    if (!model().draft().visibleMarks().empty()) {
+    if (!uses_.document.draft().visibleMarks().empty()) {
         return false;
     }
-    model().setDraft(model().freshDraft(std::move(background)));
-    model().countRevision();
+    uses_.document.setDraft(CanvasDocument::freshDraft(std::move(background)));
+    uses_.document.countRevision();
     assign(choosingStart_, false);
     return true;
 }
 
 void CanvasStarts::startOnPlainPaper(uint32_t argb) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!startOnBackground(CanvasBackground::colour(argb))) {
         return;
     }
-    model().opening().followPaperWithInk(PaperInk::paperLuminance(argb));
-    model().scheduleDraftSave();
-    if (auto hold = model().services().freshNote) {
-        hold->follow(model().draft().background);
+    uses_.opening.followPaperWithInk(PaperInk::paperLuminance(argb));
+    uses_.document.scheduleDraftSave();
+    if (auto hold = uses_.setup.services().freshNote) {
+        hold->follow(uses_.document.draft().background);
     }
 }
 
 QCoro::Task<> CanvasStarts::choosePaper(uint32_t argb, std::optional<std::string> style,
                                         std::vector<PaperPreset> presets) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     // The last preset of the id wins.
     auto preset = std::ranges::find_if(presets.rbegin(), presets.rend(),
                                        [&](const PaperPreset& each) { return style && each.id == *style; });
@@ -80,11 +81,11 @@ QCoro::Task<> CanvasStarts::choosePaper(uint32_t argb, std::optional<std::string
 }
 
 QCoro::Task<> CanvasStarts::startOnStyledPaper(PaperPreset preset, uint32_t argb) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!model().draft().visibleMarks().empty()) {
+    Q_ASSERT(onCanvasThread());
+    if (!uses_.document.draft().visibleMarks().empty()) {
         co_return;
     }
-    auto photos = model().services().photos;
+    auto photos = uses_.setup.services().photos;
     if (!photos) {
         startOnPlainPaper(argb);
         co_return;
@@ -111,35 +112,35 @@ QCoro::Task<> CanvasStarts::startOnStyledPaper(PaperPreset preset, uint32_t argb
 }
 
 QCoro::Task<> CanvasStarts::startOnPhoto(CanvasPhoto photo) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!model().draft().visibleMarks().empty()) {
+    Q_ASSERT(onCanvasThread());
+    if (!uses_.document.draft().visibleMarks().empty()) {
         co_return;
     }
     // The photo it replaces belongs to nothing any more once the draft without it is stored.
-    const auto* old = model().draft().background.photo();
+    const auto* old = uses_.document.draft().background.photo();
     std::optional<std::string> replaced;
-    if (old && old->photoID != photo.photoID && model().services().photos) {
+    if (old && old->photoID != photo.photoID && uses_.setup.services().photos) {
         replaced = old->photoID;
     }
     startOnBackground(CanvasBackground::photo(std::move(photo)));
-    model().scheduleDraftSave();
+    uses_.document.scheduleDraftSave();
     if (replaced) {
-        tasks_.start(removeOnceStored(model().services().photos, std::move(*replaced), tasks_.token()));
+        tasks_.start(removeOnceStored(uses_.setup.services().photos, std::move(*replaced), tasks_.token()));
     }
-    if (auto hold = model().services().freshNote) {
-        hold->follow(model().draft().background);
+    if (auto hold = uses_.setup.services().freshNote) {
+        hold->follow(uses_.document.draft().background);
     }
     std::optional<std::filesystem::path> storedFile;
-    co_await model().opening().loadPaperPhoto(std::move(storedFile));
+    co_await uses_.opening.loadPaperPhoto(std::move(storedFile));
 }
 
 QCoro::Task<> CanvasStarts::importPhoto(std::vector<uint8_t> data, PhotoSource source) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    auto photos = model().services().photos;
+    Q_ASSERT(onCanvasThread());
+    auto photos = uses_.setup.services().photos;
     if (!photos || importingPhoto_) {
         co_return;
     }
-    model().count(UsageCounter::photoStarts);
+    uses_.setup.count(UsageCounter::photoStarts);
     assign(importingPhoto_, true);
     assign(photoError_, std::nullopt);
     // The library closes at once; the camera stays until its photo is kept.
@@ -157,8 +158,8 @@ QCoro::Task<> CanvasStarts::importPhoto(std::vector<uint8_t> data, PhotoSource s
 }
 
 QCoro::Task<> CanvasStarts::finishFraming(PhotoCrop crop) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    auto photos = model().services().photos;
+    Q_ASSERT(onCanvasThread());
+    auto photos = uses_.setup.services().photos;
     if (!photos || !framing_ || importingPhoto_) {
         co_return;
     }
@@ -176,12 +177,12 @@ QCoro::Task<> CanvasStarts::finishFraming(PhotoCrop crop) {
 }
 
 void CanvasStarts::cancelFraming() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!framing_) {
         return;
     }
-    if (model().services().photos) {
-        model().services().photos->remove(framing_->photo.photoID);
+    if (uses_.setup.services().photos) {
+        uses_.setup.services().photos->remove(framing_->photo.photoID);
     }
     auto source = framing_->source;
     assign(framing_, std::nullopt);

@@ -17,11 +17,22 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasOpening;
+class CanvasSetup;
+
 // The starts of a new note: plain or styled paper, or a photo kept and framed first. Each is a
 // fresh draft on its background while nothing is drawn.
 class CanvasStarts : public CanvasPart {
   public:
-    explicit CanvasStarts(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        CanvasOpening& opening;
+    };
+
+    explicit CanvasStarts(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     // Where a photo for a new note comes from.
     enum class PhotoSource { camera, library };
@@ -65,6 +76,7 @@ class CanvasStarts : public CanvasPart {
     QCoro::Task<> removeOnceStored(std::shared_ptr<PhotoStoring> photos, std::string photoID,
                                    CancellationToken token);
 
+    Uses uses_;
     bool choosingStart_ = false;
     std::optional<PhotoSource> askingPhoto_;
     std::optional<Framing> framing_;

@@ -1,10 +1,13 @@
 #include "Orvi/Canvas/Model/CanvasTools.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasHand.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasShapes.h"
+#include "Orvi/Canvas/Model/CanvasWriting.h"
 #include "OrviCore/Colour/CanvasPalette.h"
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Usage/UsageKeys.h"
-#include <QThread>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -25,7 +28,7 @@ constexpr float faintestOpacity = 0.03F;
 } // namespace
 
 void CanvasTools::chooseInk(uint32_t argb) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(userChoseInk_, true);
     assign(colorARGB_, argb);
     if (tool_ == DrawingTool::eraser) {
@@ -35,14 +38,14 @@ void CanvasTools::chooseInk(uint32_t argb) {
 }
 
 void CanvasTools::restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line) {
-    if (model().hand().activeSticker() && model().hand().activeSticker()->shape) {
-        model().hand().reshapeHeld(
-            model().hand().activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
+    if (uses_.hand.activeSticker() && uses_.hand.activeSticker()->shape) {
+        uses_.hand.reshapeHeld(
+            uses_.hand.activeSticker()->shape->replacing(std::nullopt, argb, line, std::nullopt));
     }
 }
 
 void CanvasTools::toggleGlitterColour(uint32_t argb) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     auto colours = glitterColors_.empty() ? std::vector<uint32_t>{colorARGB_ | 0xFF000000} : glitterColors_;
     auto opaque = argb | 0xFF000000;
     auto found = std::ranges::find(colours, opaque);
@@ -58,23 +61,23 @@ void CanvasTools::toggleGlitterColour(uint32_t argb) {
 }
 
 void CanvasTools::slideWidth(float fraction) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(width_, CanvasPalette::widthAt(tool_, fraction));
     restyleHeldShape(std::nullopt, std::clamp(width_ * Brushes::current(tool_).widthFactor, 0.001F, 0.3F));
 }
 
 void CanvasTools::slideOpacity(float value) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(opacity_, value <= faintestOpacity ? faintestOpacity : std::min(value, 1.0F));
     restyleHeldShape(inkARGB(), std::nullopt);
 }
 
 void CanvasTools::selectTool(DrawingTool tool) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(brushPreset_, std::nullopt);
-    model().leaveTextTool();
-    model().leavePictureTool();
-    model().shapes().leaveShapeTool();
+    uses_.text.leaveTextTool();
+    uses_.images.leavePictureTool();
+    uses_.shapes.leaveShapeTool();
     widthByTool_[tool_] = width_;
     notifyChanged();
     opacityByTool_[tool_] = opacity_;
@@ -91,7 +94,7 @@ void CanvasTools::selectTool(DrawingTool tool) {
 }
 
 void CanvasTools::choosePreset(const BrushPreset& preset) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     auto name = preset.recipe.baseTool;
     std::ranges::transform(name, name.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -99,7 +102,7 @@ void CanvasTools::choosePreset(const BrushPreset& preset) {
     if (!tool) {
         return;
     }
-    model().count(UsageCounter::brush(preset.id));
+    uses_.setup.count(UsageCounter::brush(preset.id));
     selectTool(*tool);
     assign(brushPreset_, preset);
     auto spec = preset.recipe.resolve();
@@ -112,7 +115,7 @@ std::vector<WheelItem> CanvasTools::wheelItems() const {
 }
 
 void CanvasTools::chooseWheelItem(const WheelItem& item) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     std::visit(
         [&](const auto& chosen) {
             using Chosen = std::decay_t<decltype(chosen)>;
@@ -121,30 +124,47 @@ void CanvasTools::chooseWheelItem(const WheelItem& item) {
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Preset>) {
                 // The preset is taken on the next turn of the event loop, as the fan expects.
                 QMetaObject::invokeMethod(
-                    &model(), [this, preset = chosen.preset] { choosePreset(preset); }, Qt::QueuedConnection);
+                    &nextTurn_, [this, preset = chosen.preset] { choosePreset(preset); },
+                    Qt::QueuedConnection);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Write>) {
-                model().chooseWriteTool();
+                uses_.text.chooseWriteTool();
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Image>) {
-                model().chooseImageTool(false);
+                uses_.images.chooseImageTool(false);
             } else if constexpr (std::is_same_v<Chosen, WheelItem::Sticker>) {
-                model().chooseImageTool(true);
+                uses_.images.chooseImageTool(true);
             } else {
-                model().chooseShapeTool();
+                uses_.shapes.chooseShapeTool();
             }
         },
         item.value());
 }
 
 void CanvasTools::setToolSelection(ToolWheelSelection selection) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     assign(toolSelection_, std::move(selection));
-    auto current = model().currentWheelItem().preferenceID();
+    auto current = currentWheelItem().preferenceID();
     auto items = wheelItems();
     if (items.empty() ||
         std::ranges::any_of(items, [&](const WheelItem& item) { return item.preferenceID() == current; })) {
         return;
     }
     chooseWheelItem(items.front());
+}
+
+WheelItem CanvasTools::currentWheelItem() const {
+    if (uses_.images.imageTool()) {
+        return uses_.images.stickerTool() ? WheelItem(WheelItem::Sticker{}) : WheelItem(WheelItem::Image{});
+    }
+    if (uses_.shapes.shapeTool()) {
+        return WheelItem::Shape{};
+    }
+    if (uses_.text.textToolActive()) {
+        return WheelItem::Write{};
+    }
+    if (brushPreset_) {
+        return WheelItem::Preset{*brushPreset_};
+    }
+    return WheelItem::Brush{tool_};
 }
 
 } // namespace orvi

@@ -6,6 +6,8 @@
 #include "OrviCore/Tools/ToolWheelSelection.h"
 #include "OrviCore/Tools/WheelItem.h"
 
+#include <QObject>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -13,11 +15,26 @@
 
 namespace orvi {
 
+class CanvasHand;
+class CanvasImages;
+class CanvasSetup;
+class CanvasShapes;
+class CanvasWriting;
+
 // The tool and ink: the brush, its preset, colour, width and opacity, each tool's last width and
 // opacity, the glitter colours and the tool wheel.
 class CanvasTools : public CanvasPart {
   public:
-    explicit CanvasTools(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        const CanvasSetup& setup;
+        CanvasHand& hand;
+        CanvasWriting& text;
+        CanvasImages& images;
+        CanvasShapes& shapes;
+    };
+
+    explicit CanvasTools(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     const std::optional<BrushPreset>& brushPreset() const { return brushPreset_; }
     DrawingTool tool() const { return tool_; }
@@ -49,6 +66,8 @@ class CanvasTools : public CanvasPart {
     // Ignored when the recipe's base tool names no tool.
     void choosePreset(const BrushPreset& preset);
     std::vector<WheelItem> wheelItems() const;
+    // The wheel's item for the tool in use: a picture, sticker, shape or text tool, else the brush.
+    WheelItem currentWheelItem() const;
     void chooseWheelItem(const WheelItem& item);
     // The user's new wheel; when the current item left it, the first item becomes current.
     void setToolSelection(ToolWheelSelection selection);
@@ -57,6 +76,7 @@ class CanvasTools : public CanvasPart {
     // A held shape takes the new ink or line width at once.
     void restyleHeldShape(std::optional<uint32_t> argb, std::optional<float> line);
 
+    Uses uses_;
     std::optional<BrushPreset> brushPreset_;
     DrawingTool tool_ = DrawingTool::brush;
     ToolWheelSelection toolSelection_ = ToolWheelSelection::defaultSelection();
@@ -68,6 +88,8 @@ class CanvasTools : public CanvasPart {
     float opacity_ = 1.0F;
     std::map<DrawingTool, float> widthByTool_;
     std::map<DrawingTool, float> opacityByTool_;
+    // What a choice takes on the next turn of the event loop goes with the tools.
+    QObject nextTurn_;
 };
 
 } // namespace orvi

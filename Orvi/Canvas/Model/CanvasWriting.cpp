@@ -1,10 +1,14 @@
 #include "Orvi/Canvas/Model/CanvasWriting.h"
 
-#include "Orvi/Canvas/Model/CanvasModel.h"
+#include "Orvi/Canvas/Model/CanvasDocument.h"
+#include "Orvi/Canvas/Model/CanvasHand.h"
+#include "Orvi/Canvas/Model/CanvasImages.h"
+#include "Orvi/Canvas/Model/CanvasSetup.h"
+#include "Orvi/Canvas/Model/CanvasShapes.h"
+#include "Orvi/Canvas/Model/CanvasTools.h"
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Render/TextLayout.h"
 #include "OrviCore/Usage/UsageKeys.h"
-#include <QThread>
 #include <algorithm>
 
 namespace orvi {
@@ -28,9 +32,9 @@ float blockWidth(const std::string& text, RevisionWire::TextFont font) {
 } // namespace
 
 void CanvasWriting::chooseWriteTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    model().images().leavePictureTool();
-    model().shapes().leaveShapeTool();
+    Q_ASSERT(onCanvasThread());
+    uses_.images.leavePictureTool();
+    uses_.shapes.leaveShapeTool();
     assign(textTool_, true);
     if (!writing_) {
         assign(choosingTextSpot_, true);
@@ -38,7 +42,7 @@ void CanvasWriting::chooseWriteTool() {
 }
 
 void CanvasWriting::leaveTextTool() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (writing_) {
         closeTextBox();
     }
@@ -54,12 +58,12 @@ TextWriting CanvasWriting::currentTextStyle() const {
         return *textStyle_;
     }
     TextWriting style;
-    style.textARGB = model().tools().colorARGB();
+    style.textARGB = uses_.tools.colorARGB();
     return style;
 }
 
 void CanvasWriting::startTextBox(const NormalizedPoint& point) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!choosingTextSpot_) {
         return;
     }
@@ -70,15 +74,15 @@ void CanvasWriting::startTextBox(const NormalizedPoint& point) {
     assign(choosingTextSpot_, false);
     assign(writing_, writing);
     assign(typing_, true);
-    model().hand().setActiveSticker(
-        Sticker::make(writing.stickerID, model().author().userID, model().author().deviceID, "", point,
-                      static_cast<float>(block->width) * TextWriting::widthPerPixel, 0, block->aspectRatio(),
-                      writing.written(), std::nullopt, std::nullopt));
-    model().hand().setRawPlacement(std::nullopt);
+    uses_.hand.setActiveSticker(
+        Sticker::make(writing.stickerID, uses_.setup.author().userID, uses_.setup.author().deviceID, "",
+                      point, static_cast<float>(block->width) * TextWriting::widthPerPixel, 0,
+                      block->aspectRatio(), writing.written(), std::nullopt, std::nullopt));
+    uses_.hand.setRawPlacement(std::nullopt);
 }
 
 void CanvasWriting::rewriteHeld(TextWriting next) {
-    const auto& held = *model().hand().activeSticker();
+    const auto& held = *uses_.hand.activeSticker();
     auto old = held.text ? *held.text : writing_->written();
     auto oldWidth = blockWidth(old.text, old.font);
     auto block = TextLayout::measure(next.text, next.font);
@@ -88,17 +92,17 @@ void CanvasWriting::rewriteHeld(TextWriting next) {
     assign(writing_, std::move(next));
     auto written = writing_->written();
     auto rewritten = held.replacing({.width = width, .aspectRatio = block->aspectRatio(), .text = written});
-    if (model().hand().rawPlacement() && model().hand().rawPlacement()->stickerID == rewritten.stickerID) {
-        model().hand().setRawPlacement(
-            rewritten.replacing({.center = model().hand().rawPlacement()->center,
-                                 .rotationDegrees = model().hand().rawPlacement()->rotationDegrees}));
+    if (uses_.hand.rawPlacement() && uses_.hand.rawPlacement()->stickerID == rewritten.stickerID) {
+        uses_.hand.setRawPlacement(
+            rewritten.replacing({.center = uses_.hand.rawPlacement()->center,
+                                 .rotationDegrees = uses_.hand.rawPlacement()->rotationDegrees}));
     }
-    model().hand().setActiveSticker(std::move(rewritten));
+    uses_.hand.setActiveSticker(std::move(rewritten));
 }
 
 void CanvasWriting::setWritingText(const std::string& text) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!writing_ || !model().hand().activeSticker()) {
+    Q_ASSERT(onCanvasThread());
+    if (!writing_ || !uses_.hand.activeSticker()) {
         return;
     }
     auto next = *writing_;
@@ -108,14 +112,14 @@ void CanvasWriting::setWritingText(const std::string& text) {
 
 void CanvasWriting::restyleWriting(const std::function<void(TextWriting&)>& change) {
     // A reopened sticker is restyled alone; otherwise the style is remembered for the next boxes.
-    if (!(writing_ && model().hand().editing())) {
+    if (!(writing_ && uses_.hand.editing())) {
         auto style = currentTextStyle();
         style.stickerID.clear();
         style.text.clear();
         change(style);
         assign(textStyle_, std::move(style));
     }
-    if (!writing_ || !model().hand().activeSticker()) {
+    if (!writing_ || !uses_.hand.activeSticker()) {
         return;
     }
     auto next = *writing_;
@@ -141,15 +145,15 @@ void CanvasWriting::setBoxOpacity(float opacity) {
 }
 
 void CanvasWriting::chooseTextFont(RevisionWire::TextFont font) {
-    model().count(UsageCounter::font(RevisionWire::androidName(font)));
+    uses_.setup.count(UsageCounter::font(RevisionWire::androidName(font)));
     setTextFont(font);
 }
 
 std::string CanvasWriting::heldTextTrimmed() const {
-    if (!model().hand().activeSticker() || !model().hand().activeSticker()->text) {
+    if (!uses_.hand.activeSticker() || !uses_.hand.activeSticker()->text) {
         return {};
     }
-    auto text = model().hand().activeSticker()->text->text;
+    auto text = uses_.hand.activeSticker()->text->text;
     while (!text.empty() && isWhitespace(text.back())) {
         text.pop_back();
     }
@@ -157,25 +161,25 @@ std::string CanvasWriting::heldTextTrimmed() const {
 }
 
 void CanvasWriting::stopTyping() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!writing_) {
         return;
     }
     auto trimmed = heldTextTrimmed();
-    if (!model().hand().activeSticker() || isBlank(trimmed)) {
+    if (!uses_.hand.activeSticker() || isBlank(trimmed)) {
         closeTextBox();
         return;
     }
-    if (!model().hand().activeSticker()->text || model().hand().activeSticker()->text->text != trimmed) {
+    if (!uses_.hand.activeSticker()->text || uses_.hand.activeSticker()->text->text != trimmed) {
         setWritingText(trimmed);
     }
     assign(typing_, false);
 }
 
 bool CanvasWriting::reopenKeyboard(const NormalizedPoint& point) {
-    Q_ASSERT(model().thread() == QThread::currentThread());
-    if (!model().hand().activeSticker() || !writing_ ||
-        !model().hand().activeSticker()->covers(point, model().draft().aspectRatio(), 0)) {
+    Q_ASSERT(onCanvasThread());
+    if (!uses_.hand.activeSticker() || !writing_ ||
+        !uses_.hand.activeSticker()->covers(point, uses_.document.draft().aspectRatio(), 0)) {
         return false;
     }
     assign(typing_, true);
@@ -183,29 +187,29 @@ bool CanvasWriting::reopenKeyboard(const NormalizedPoint& point) {
 }
 
 void CanvasWriting::closeTextBox() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (!writing_) {
         return;
     }
     auto trimmed = heldTextTrimmed();
-    if (model().hand().activeSticker() && !isBlank(trimmed)) {
-        if (!model().hand().activeSticker()->text || model().hand().activeSticker()->text->text != trimmed) {
+    if (uses_.hand.activeSticker() && !isBlank(trimmed)) {
+        if (!uses_.hand.activeSticker()->text || uses_.hand.activeSticker()->text->text != trimmed) {
             setWritingText(trimmed);
         }
-        model().hand().commitHeld();
+        uses_.hand.commitHeld();
         resumeChoosingSpot();
         return;
     }
     // A blank box leaves no trace; a reopened sticker emptied this way leaves the draft.
-    auto edited = model().hand().editing();
-    model().hand().setActiveSticker(std::nullopt);
+    auto edited = uses_.hand.editing();
+    uses_.hand.setActiveSticker(std::nullopt);
     assign(writing_, std::nullopt);
-    model().hand().setEditing(std::nullopt);
+    uses_.hand.setEditing(std::nullopt);
     assign(typing_, false);
-    model().hand().setRawPlacement(std::nullopt);
+    uses_.hand.setRawPlacement(std::nullopt);
     resumeChoosingSpot();
-    model().hand().removeEditedMark(edited);
-    model().countRevision();
+    uses_.hand.removeEditedMark(edited);
+    uses_.document.countRevision();
 }
 
 void CanvasWriting::resumeChoosingSpot() {
@@ -215,11 +219,11 @@ void CanvasWriting::resumeChoosingSpot() {
 }
 
 void CanvasWriting::finishWriting() {
-    Q_ASSERT(model().thread() == QThread::currentThread());
+    Q_ASSERT(onCanvasThread());
     if (writing_) {
         closeTextBox();
-    } else if (model().hand().activeSticker()) {
-        model().hand().commitHeld();
+    } else if (uses_.hand.activeSticker()) {
+        uses_.hand.commitHeld();
     }
 }
 

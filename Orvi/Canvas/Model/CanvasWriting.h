@@ -11,11 +11,28 @@
 
 namespace orvi {
 
+class CanvasDocument;
+class CanvasHand;
+class CanvasImages;
+class CanvasSetup;
+class CanvasShapes;
+class CanvasTools;
+
 // The text tool: choosing the spot of a new box, the box being written with its keyboard, and the
 // style the next box takes.
 class CanvasWriting : public CanvasPart {
   public:
-    explicit CanvasWriting(CanvasModel& model) : CanvasPart(model) {}
+    struct Uses {
+        const CanvasChanges& changes;
+        CanvasDocument& document;
+        const CanvasSetup& setup;
+        const CanvasTools& tools;
+        CanvasHand& hand;
+        CanvasImages& images;
+        CanvasShapes& shapes;
+    };
+
+    explicit CanvasWriting(Uses uses) : CanvasPart(uses.changes), uses_(uses) {}
 
     bool textTool() const { return textTool_; }
     bool choosingTextSpot() const { return choosingTextSpot_; }
@@ -54,6 +71,7 @@ class CanvasWriting : public CanvasPart {
     void rewriteHeld(TextWriting next);
     std::string heldTextTrimmed() const;
 
+    Uses uses_;
     bool textTool_ = false;
     bool choosingTextSpot_ = false;
     std::optional<TextWriting> writing_;

@@ -5,7 +5,7 @@
 namespace orvi {
 
 std::optional<Sticker> ModelPlacing::activeSticker(const CanvasModel& model) const {
-    return model.activeSticker();
+    return model.hand().activeSticker();
 }
 
 int64_t ModelPlacing::remoteRevision() const {
@@ -13,12 +13,12 @@ int64_t ModelPlacing::remoteRevision() const {
 }
 
 std::vector<Stroke> ModelPlacing::remoteInProgress() const {
-    return model_ ? model_->remote().inProgress() : std::vector<Stroke>{};
+    return model_ ? model_->live().remote().inProgress() : std::vector<Stroke>{};
 }
 
 const Pictures& ModelPlacing::pictures() const {
-    if (model_ && model_->pictures() != seen_) {
-        seen_ = model_->pictures();
+    if (model_ && model_->images().pictures() != seen_) {
+        seen_ = model_->images().pictures();
         paintable_ = paintablePictures(seen_);
     }
     return paintable_;
@@ -33,7 +33,7 @@ bool ModelPlacing::showsOpeningPicture() const {
 }
 
 std::vector<Mark> ModelPlacing::displayMarks(const CanvasModel& model) const {
-    return model.displayMarks();
+    return model.hand().displayMarks();
 }
 
 Drawing ModelPlacing::drawingBelowHeld(const CanvasModel& model) const {
@@ -46,7 +46,7 @@ std::optional<size_t> ModelPlacing::heldMarkIndex(const CanvasModel& model,
 }
 
 bool ModelPlacing::isHolding(const CanvasModel& model) const {
-    return model.isHolding();
+    return model.hand().isHolding();
 }
 
 bool ModelPlacing::choosingTextSpot() const {
@@ -129,7 +129,7 @@ bool ModelPlacing::placingTap(NormalizedPoint point) {
 
 void ModelPlacing::startTextBox(NormalizedPoint point) {
     if (model_) {
-        model_->startTextBox(point);
+        model_->text().startTextBox(point);
     }
 }
 
@@ -145,7 +145,7 @@ bool ModelPlacing::reopenKeyboard(NormalizedPoint point) {
 
 void ModelPlacing::setWritingText(std::string text) {
     if (model_) {
-        model_->setWritingText(text);
+        model_->text().setWritingText(text);
     }
 }
 

@@ -19,12 +19,13 @@ void SurfaceAccessibility::update() {
     }
     CanvasModel& model = *canvas_.model();
     const CanvasPlacing& placing = canvas_.placing();
-    Key key{model.revision(), placing.remoteRevision(), placing.activeSticker(model), placing.typing()};
+    Key key{model.document().revision(), placing.remoteRevision(), placing.activeSticker(model),
+            placing.typing()};
     if (key_ == key) {
         return;
     }
     key_ = key;
-    const std::vector<Mark> visible = model.draft().visibleMarks();
+    const std::vector<Mark> visible = model.document().draft().visibleMarks();
     accessibility::setValue(&widget_.widget(), QString::number(strokes(visible).size()));
     const std::optional<Sticker>& held = key.held;
     QStringList texts;

@@ -90,12 +90,13 @@ void SurfaceFrame::layoutPaper() {
         return;
     }
     QWidget& view = widget_.widget();
-    const CanvasGeometry::Box fitted = CanvasGeometry::box(
-        static_cast<float>(view.width()), static_cast<float>(view.height()), model->draft().aspectRatio());
+    const CanvasGeometry::Box fitted =
+        CanvasGeometry::box(static_cast<float>(view.width()), static_cast<float>(view.height()),
+                            model->document().draft().aspectRatio());
     intake_.touches().box = fitted;
-    intake_.touches().setView(model->scale(), model->panX(), model->panY());
-    if (model->paperWidthPoints() != fitted.width) {
-        model->setPaperWidthPoints(fitted.width);
+    intake_.touches().setView(model->view().scale(), model->view().panX(), model->view().panY());
+    if (model->view().paperWidthPoints() != fitted.width) {
+        model->view().setPaperWidthPoints(fitted.width);
     }
     if (!fitted.isEmpty()) {
         const QRectF paper(view.mapTo(view.window(), QPointF(fitted.left, fitted.top)),
@@ -119,7 +120,7 @@ void SurfaceFrame::paint(QPaintEvent* event) {
     QWidget& view = widget_.widget();
     if (const CanvasModel* model = canvas_.model();
         model && CanvasGeometry::box(static_cast<float>(view.width()), static_cast<float>(view.height()),
-                                     model->draft().aspectRatio()) != intake_.touches().box) {
+                                     model->document().draft().aspectRatio()) != intake_.touches().box) {
         layoutPaper();
     }
     const QSize pixels = widget_.pixelSize();
@@ -163,7 +164,7 @@ void SurfaceFrame::compose(const QRect& device) {
 void SurfaceFrame::drawContent(DrawingContext& context) {
     CanvasModel* model = canvas_.model();
     CanvasPlacing& placing = canvas_.placing();
-    if (!model || !model->loaded()) {
+    if (!model || !model->document().loaded()) {
         clear(context);
         return;
     }
@@ -180,9 +181,9 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
         // While the held picture stands in for the note, its render has the cores to itself: the
         // tiles, which serve zooms and pans, come after it.
         if (layers_.finishedImage() || !placing.showsOpeningPicture()) {
-            layers_.tiles().update(
-                {model->revision(), placing.remoteRevision(), box.width, box.height, widget_.displayScale()},
-                box, {0, 0, widget_.bounds().width(), widget_.bounds().height()});
+            layers_.tiles().update({model->document().revision(), placing.remoteRevision(), box.width,
+                                    box.height, widget_.displayScale()},
+                                   box, {0, 0, widget_.bounds().width(), widget_.bounds().height()});
         }
         if (ready && layers_.finishedImage()) {
             // The finished image covers the whole frame: no clearing under it.
@@ -218,7 +219,7 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     for (const Stroke& stroke : remote) {
         inProgress.push_back(&stroke);
     }
-    if (const Stroke* own = model->strokeInProgress()) {
+    if (const Stroke* own = model->ink().strokeInProgress()) {
         inProgress.push_back(own);
     }
     if (!inProgress.empty()) {
@@ -237,14 +238,14 @@ void SurfaceFrame::drawContent(DrawingContext& context) {
     eyedropper_.drawLoupe(context);
 
     std::optional<std::string> noteID;
-    if (model->note()) {
-        noteID = model->note()->noteId;
+    if (model->opening().note()) {
+        noteID = model->opening().note()->noteId;
     }
     // Only the last paint before the loop's next turn is reported: one report on the way at a time.
     const bool posted = rendered_.has_value();
     rendered_ = Rendered{reports_.handoffID,
                          std::move(noteID),
-                         model->revision(),
+                         model->document().revision(),
                          placing.remoteRevision(),
                          QSizeF(box.width, box.height),
                          widget_.displayScale()};
@@ -258,7 +259,7 @@ void SurfaceFrame::publishRender() {
     std::optional<Rendered> rendered = std::exchange(rendered_, std::nullopt);
     const CanvasModel* model = canvas_.model();
     if (!rendered || rendered->handoff != reports_.handoffID || !model ||
-        model->revision() != rendered->revision ||
+        model->document().revision() != rendered->revision ||
         canvas_.placing().remoteRevision() != rendered->remoteRevision) {
         return;
     }

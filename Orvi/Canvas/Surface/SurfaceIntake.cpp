@@ -236,7 +236,7 @@ void SurfaceIntake::beginDrawing(const std::vector<SurfaceContact>& contacts) {
     }
     const bool wasDrawing = touches_.isDrawing();
     const CanvasModel* model = canvas_.model();
-    touches_.fingerMoves = pencilDrew_ && (!model || model->tool() != DrawingTool::eraser);
+    touches_.fingerMoves = pencilDrew_ && (!model || model->tools().tool() != DrawingTool::eraser);
     std::vector<TouchSample> samples;
     for (const SurfaceContact& each : accepted) {
         samples.emplace_back(each.id, static_cast<float>(each.at.x()), static_cast<float>(each.at.y()),
@@ -290,8 +290,8 @@ void SurfaceIntake::deliver(const CanvasTouches::Events& events) {
         return std::holds_alternative<CanvasInputEvent::View>(event.event);
     });
     CanvasPlacing& placing = canvas_.placing();
-    const std::optional<FormingTail> tail = model->formingTail();
-    const int64_t revision = model->revision();
+    const std::optional<FormingTail> tail = model->ink().formingTail();
+    const int64_t revision = model->document().revision();
     const int64_t remoteRevision = placing.remoteRevision();
     const std::optional<Sticker> held = placing.activeSticker(*model);
     model->handleInput(events);
@@ -301,7 +301,7 @@ void SurfaceIntake::deliver(const CanvasTouches::Events& events) {
     }
     const bool heldChanged = held != placing.activeSticker(*model);
     std::optional<QRectF> dirty;
-    if (tail && revision == model->revision() && remoteRevision == placing.remoteRevision()) {
+    if (tail && revision == model->document().revision() && remoteRevision == placing.remoteRevision()) {
         dirty = dirtyRect(tail);
     }
     router_.inputTaken(viewChanged, heldChanged, dirty);
@@ -312,8 +312,8 @@ std::optional<QRectF> SurfaceIntake::dirtyRect(const std::optional<FormingTail>&
     if (!model || !tail) {
         return std::nullopt;
     }
-    const std::optional<Rect> bounds = model->tailBounds(tail->id, tail->from);
-    const Stroke* stroke = model->strokeInProgress();
+    const std::optional<Rect> bounds = model->ink().tailBounds(tail->id, tail->from);
+    const Stroke* stroke = model->ink().strokeInProgress();
     if (!bounds || !stroke) {
         return std::nullopt;
     }
@@ -362,7 +362,7 @@ bool SurfaceIntake::overHeld(QPointF at) const {
     const std::optional<NormalizedPoint> point = normalized(at);
     const CanvasGeometry::Box box = touches_.viewedBox();
     // 20 points beyond the object and its frame still take it.
-    return point && held->covers(*point, model->draft().aspectRatio(),
+    return point && held->covers(*point, model->document().draft().aspectRatio(),
                                  20 / std::max(box.width, 1.0f) + ImagePlacement::frameMargin(*held));
 }
 

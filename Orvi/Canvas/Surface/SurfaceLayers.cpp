@@ -94,8 +94,8 @@ SurfaceLayers::FinishedKey SurfaceLayers::makeFinishedKey(const CanvasGeometry::
     if (placing.activeSticker(model)) {
         held = placing.activeSticker(model)->stickerID;
     }
-    return {model.revision(),        placing.remoteRevision(), box,
-            widget_.widget().size(), widget_.displayScale(),   held};
+    return {model.document().revision(), placing.remoteRevision(), box,
+            widget_.widget().size(),     widget_.displayScale(),   held};
 }
 
 SurfaceLayers::FinishedContent SurfaceLayers::currentContent() const {
@@ -285,7 +285,8 @@ void SurfaceLayers::drawUncached(DrawingContext& context, const CanvasGeometry::
     const CanvasModel& model = *canvas_.model();
     const CanvasPlacing& placing = canvas_.placing();
     const Rect view{0, 0, widget_.bounds().width(), widget_.bounds().height()};
-    std::vector<Rect> holes = tiles_.draw(context, model.revision(), placing.remoteRevision(), box, view);
+    std::vector<Rect> holes =
+        tiles_.draw(context, model.document().revision(), placing.remoteRevision(), box, view);
     const FinishedKey key = makeFinishedKey(box);
     if (!holes.empty() && finished_ && finishedKey_ && finishedKey_->revision == key.revision &&
         finishedKey_->remoteRevision == key.remoteRevision && finishedKey_->held == key.held &&
@@ -333,7 +334,7 @@ void SurfaceLayers::drawUncached(DrawingContext& context, const CanvasGeometry::
 
 CanvasTiles::TilePainter SurfaceLayers::tilePainter(const CanvasTiles::Basis& basis) {
     const CanvasModel* model = canvas_.model();
-    if (!model || model->revision() != basis.revision ||
+    if (!model || model->document().revision() != basis.revision ||
         canvas_.placing().remoteRevision() != basis.remoteRevision) {
         return {};
     }

@@ -130,7 +130,7 @@ class PaperHandoffFollowingTest : public ScreenTest {
         window->resize(390, 844);
         screen->resize(390, 844);
         window->show();
-        waitUntil([&] { return screen->state().model().loaded(); });
+        waitUntil([&] { return screen->state().model().document().loaded(); });
         // The paper's frame and first rendering reach the hand-off.
         waitUntil([&] { return handoff->renderComplete() && handoff->geometryAnimationComplete(); });
     }
@@ -167,7 +167,7 @@ TEST_F(PaperHandoffFollowingTest, TheScreenTakesInputOnceTheHandoffItOpenedUnder
     EXPECT_EQ(screen->state().handoff(),
               (ScreenHandoff{.active = true, .growing = true, .id = handoff->id()}));
     drag();
-    EXPECT_TRUE(screen->state().model().draft().pending().empty())
+    EXPECT_TRUE(screen->state().model().document().draft().pending().empty())
         << "the picture still flies onto the paper";
 
     coordinator.paperHandoffProgressAnimationFinished(handoff->id());
@@ -175,7 +175,7 @@ TEST_F(PaperHandoffFollowingTest, TheScreenTakesInputOnceTheHandoffItOpenedUnder
     EXPECT_EQ(screen->state().handoff(), ScreenHandoff{});
     EXPECT_FALSE(screen->canvas()->inputBlocked());
     drag();
-    EXPECT_EQ(screen->state().model().draft().pending().size(), 1u);
+    EXPECT_EQ(screen->state().model().document().draft().pending().size(), 1u);
     EXPECT_TRUE(canSend());
 }
 

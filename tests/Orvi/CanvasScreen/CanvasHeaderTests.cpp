@@ -83,10 +83,10 @@ TEST_F(HeaderTest, UndoRedoAndSendFollowTheModel) {
     EXPECT_EQ(posts, 1);
     QTest::mousePress(undo, Qt::LeftButton, {}, undo->rect().center());
     QTest::mouseRelease(undo, Qt::LeftButton, {}, undo->rect().center());
-    EXPECT_TRUE(model().draft().visibleMarks().empty());
+    EXPECT_TRUE(model().document().draft().visibleMarks().empty());
     EXPECT_TRUE(redo->isEnabled());
     QTest::mouseClick(redo, Qt::LeftButton, {}, redo->rect().center());
-    EXPECT_EQ(model().draft().visibleMarks().size(), 1U);
+    EXPECT_EQ(model().document().draft().visibleMarks().size(), 1U);
 }
 
 TEST_F(HeaderTest, TheHeldUndoClearsTheDrawing) {
@@ -101,9 +101,9 @@ TEST_F(HeaderTest, TheHeldUndoClearsTheDrawing) {
     auto* undo = header.findChild<UndoHoldToClearButton*>("canvas.undo");
     QTest::mousePress(undo, Qt::LeftButton, {}, undo->rect().center());
     clock->advance(std::chrono::milliseconds(1300));
-    EXPECT_TRUE(model().draft().visibleMarks().empty());
+    EXPECT_TRUE(model().document().draft().visibleMarks().empty());
     QTest::mouseRelease(undo, Qt::LeftButton, {}, undo->rect().center());
-    EXPECT_TRUE(model().draft().visibleMarks().empty());
+    EXPECT_TRUE(model().document().draft().visibleMarks().empty());
     EXPECT_EQ(haptics.played, (std::vector{Haptics::Kind::selection, Haptics::Kind::success}));
 }
 

@@ -88,7 +88,7 @@ class CommentsAreaTest : public ScreenTest {
         window->resize(390, 844);
         screen->resize(390, 844);
         window->show();
-        waitUntil([&] { return screen->state().model().loaded(); });
+        waitUntil([&] { return screen->state().model().document().loaded(); });
         settle();
     }
     void settle() {

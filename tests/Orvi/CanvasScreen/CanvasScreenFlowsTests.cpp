@@ -20,17 +20,17 @@ TEST_F(ColourTest, AMissingBoxOrBorderStartsWhiteAndTheyAreAppliedOpaque) {
     EXPECT_EQ(state->currentColour(ColourTarget::box), 0xFFFFFFFFU);
     EXPECT_EQ(state->currentColour(ColourTarget::border), 0xFFFFFFFFU);
     state->applyColour(0x00123456, ColourTarget::box);
-    EXPECT_EQ(model().currentTextStyle().backgroundARGB, 0xFF123456U);
+    EXPECT_EQ(model().text().currentTextStyle().backgroundARGB, 0xFF123456U);
     state->applyColour(0x00654321, ColourTarget::border);
-    EXPECT_EQ(model().currentImageFrame().argb, 0xFF654321U);
+    EXPECT_EQ(model().images().currentImageFrame().argb, 0xFF654321U);
     state->applyColour(0x80112233, ColourTarget::ink);
-    EXPECT_EQ(model().colorARGB(), 0x80112233U);
+    EXPECT_EQ(model().tools().colorARGB(), 0x80112233U);
     state->applyColour(0x40112233, ColourTarget::text);
-    EXPECT_EQ(model().currentTextStyle().textARGB, 0x40112233U);
+    EXPECT_EQ(model().text().currentTextStyle().textARGB, 0x40112233U);
 }
 
 TEST_F(ColourTest, TheRecentColoursTakeAConfirmedOrLastPreviewedColourOnce) {
-    const uint32_t start = model().colorARGB();
+    const uint32_t start = model().tools().colorARGB();
     state->openColourSheet(ColourTarget::ink);
     ASSERT_TRUE(state->picking());
     EXPECT_EQ(state->picking()->start, start);
@@ -40,10 +40,10 @@ TEST_F(ColourTest, TheRecentColoursTakeAConfirmedOrLastPreviewedColourOnce) {
     state->openColourSheet(ColourTarget::ink);
     state->previewColour(0xFF0000FF);
     state->previewColour(0xFF00FF00);
-    EXPECT_EQ(model().colorARGB(), 0xFF00FF00U);
+    EXPECT_EQ(model().tools().colorARGB(), 0xFF00FF00U);
     state->colourSheetDismissed();
     EXPECT_EQ(recent(), std::vector<uint32_t>{0xFF00FF00});
-    EXPECT_EQ(model().colorARGB(), 0xFF00FF00U); // nothing is reverted
+    EXPECT_EQ(model().tools().colorARGB(), 0xFF00FF00U); // nothing is reverted
 
     state->openColourSheet(ColourTarget::ink);
     state->previewColour(0xFFFF0000);
@@ -51,21 +51,21 @@ TEST_F(ColourTest, TheRecentColoursTakeAConfirmedOrLastPreviewedColourOnce) {
     EXPECT_FALSE(state->picking());
     state->colourSheetDismissed(); // the dismissal that follows done
     EXPECT_EQ(recent(), (std::vector<uint32_t>{0xFFAA0000, 0xFF00FF00}));
-    EXPECT_EQ(model().colorARGB(), 0xFFAA0000U);
+    EXPECT_EQ(model().tools().colorARGB(), 0xFFAA0000U);
 }
 
 TEST_F(ColourTest, PickingFromTheDrawingRestoresTheStartAndASampleReplacesItUnremembered) {
     state->openColourSheet(ColourTarget::ink);
-    const uint32_t start = model().colorARGB();
+    const uint32_t start = model().tools().colorARGB();
     state->previewColour(0xFF0000FF);
     state->pickFromDrawing();
-    EXPECT_EQ(model().colorARGB(), start);
+    EXPECT_EQ(model().tools().colorARGB(), start);
     EXPECT_EQ(state->sampling(), ColourTarget::ink);
     EXPECT_FALSE(state->picking());
     state->colourSheetDismissed();
     EXPECT_TRUE(recent().empty());
     state->applySample(0xFF336699);
-    EXPECT_EQ(model().colorARGB(), 0xFF336699U);
+    EXPECT_EQ(model().tools().colorARGB(), 0xFF336699U);
     EXPECT_FALSE(state->sampling());
     EXPECT_TRUE(recent().empty());
 
@@ -73,21 +73,21 @@ TEST_F(ColourTest, PickingFromTheDrawingRestoresTheStartAndASampleReplacesItUnre
     state->previewColour(0xFF0000FF);
     state->pickFromDrawing();
     state->cancelSampling();
-    EXPECT_EQ(model().colorARGB(), 0xFF336699U);
+    EXPECT_EQ(model().tools().colorARGB(), 0xFF336699U);
     EXPECT_FALSE(state->sampling());
 }
 
 TEST_F(ColourTest, OnlyTheGlitterInkGivesTheSheetItsColours) {
-    model().selectTool(DrawingTool::glitter);
-    model().toggleGlitterColour(0xFF00FF00);
+    model().tools().selectTool(DrawingTool::glitter);
+    model().tools().toggleGlitterColour(0xFF00FF00);
     state->openColourSheet(ColourTarget::ink);
-    EXPECT_EQ(state->sheetMultiColours(), model().glitterColors());
+    EXPECT_EQ(state->sheetMultiColours(), model().tools().glitterColors());
     EXPECT_FALSE(state->sheetMultiColours().empty());
     state->colourSheetDismissed();
     state->openColourSheet(ColourTarget::text);
     EXPECT_TRUE(state->sheetMultiColours().empty());
     state->colourSheetDismissed();
-    model().selectTool(DrawingTool::pen);
+    model().tools().selectTool(DrawingTool::pen);
     state->openColourSheet(ColourTarget::ink);
     EXPECT_TRUE(state->sheetMultiColours().empty());
 }
@@ -130,7 +130,7 @@ class PictureTest : public ScreenTest {
     }
     // The picture tool chose a spot and asks for an image.
     void askForPicture(bool sticker) {
-        model().chooseImageTool(sticker);
+        model().images().chooseImageTool(sticker);
         ASSERT_TRUE(model().hand().placingTap({0.5F, 0.5F}));
         state->pickImage();
     }
@@ -141,7 +141,7 @@ TEST_F(PictureTest, APickedPictureIsAddedAtTheSpot) {
     askForPicture(false);
     EXPECT_EQ(picker->presented, 1);
     EXPECT_FALSE(state->pictureIsSticker());
-    waitUntil([&] { return model().activeSticker().has_value(); });
+    waitUntil([&] { return model().hand().activeSticker().has_value(); });
     EXPECT_FALSE(state->loadingCutPicture());
     EXPECT_FALSE(state->choosingPicture());
     EXPECT_FALSE(model().images().imageFailed());
@@ -176,7 +176,7 @@ TEST_F(PictureTest, NothingPickedDropsTheSpotAndAnUnreadableFileFailsVisibly) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(model().images().imageFailed());
         EXPECT_FALSE(model().images().imageSpot());
-        EXPECT_FALSE(model().activeSticker());
+        EXPECT_FALSE(model().hand().activeSticker());
         model().images().dismissImageFailed();
     }
 }
@@ -216,21 +216,21 @@ TEST_F(PictureTest, ThePlainPictureToolTakesAPictureAgainAfterAStickerWasAskedFo
     askForPicture(false);
     EXPECT_FALSE(state->pictureIsSticker());
     EXPECT_FALSE(state->stickerCutData());
-    waitUntil([&] { return model().activeSticker().has_value(); });
+    waitUntil([&] { return model().hand().activeSticker().has_value(); });
 }
 
 TEST_F(ScreenTest, WithoutAPhotoStoreTheChooserOffersNoPhotosAndTheCameraGivesWayToTheLibrary) {
     makeScreen();
     EXPECT_FALSE(state->chooserOffersPhotos());
     state->chooserTakePhoto();
-    EXPECT_FALSE(model().askingPhoto());
-    model().starts().setAskingPhoto(CanvasModel::PhotoSource::camera);
+    EXPECT_FALSE(model().starts().askingPhoto());
+    model().starts().setAskingPhoto(CanvasStarts::PhotoSource::camera);
     picker->answer = {PhotoPick::Outcome::unreadable, {}};
     state->cameraUseGallery();
     EXPECT_EQ(picker->presented, 1);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(model().askingPhoto());
-    EXPECT_EQ(model().photoError(), "camera_use_failed");
+    EXPECT_FALSE(model().starts().askingPhoto());
+    EXPECT_EQ(model().starts().photoError(), "camera_use_failed");
     state->cameraSelfie();
     EXPECT_EQ(usage->counters["selfie_starts"], 1);
 }

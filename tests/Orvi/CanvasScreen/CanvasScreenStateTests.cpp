@@ -29,7 +29,7 @@ TEST_F(BackAndLeaveTest, BackWithTheFanOpenOnlyClosesTheFanThenAnEmptyDrawingLea
     EXPECT_FALSE(state->leaving());
     waitUntil([&] { return closes > 0; });
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(model().posts().left());
+    EXPECT_TRUE(model().document().left());
 }
 
 TEST_F(BackAndLeaveTest, WorkOrAFreshPhotoAsksAndAPaperTextureDoesNot) {
@@ -111,7 +111,7 @@ TEST_F(BackAndLeaveTest, AKeepThatCouldNotSaveStaysWithTheCardAndSaysSo) {
     state->keepAndLeave();
     waitUntil([&] { return closes > 0; });
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(savedDraft("draft:c1"), model().draft());
+    EXPECT_EQ(savedDraft("draft:c1"), model().document().draft());
 }
 
 class SendTest : public ScreenTest {
@@ -161,13 +161,13 @@ TEST_F(SendTest, NothingPostedBringsTheCardBackAndTheFailureShows) {
     EXPECT_FALSE(state->throwing());
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(model().posts().postFailure(), NewNoteFailure::create);
-    EXPECT_FALSE(model().draft().pending().empty());
+    EXPECT_FALSE(model().document().draft().pending().empty());
 }
 
 TEST_F(SendTest, BackDuringASendClosesOnceWithoutTheCardADiscardOrAKeep) {
     state->send();
     waitUntil([&] { return model().posts().posting(); });
-    const auto draft = model().draft();
+    const auto draft = model().document().draft();
     state->goBack();
     EXPECT_FALSE(state->leaving());
     EXPECT_EQ(closes, 1);
@@ -191,7 +191,7 @@ TEST_F(SendTest, APostOutlivesItsScreenWhichHearsNothingOfIt) {
     clock->advance(2s);
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(postedTo.empty());
-    EXPECT_TRUE(model->posts().left());
+    EXPECT_TRUE(model->document().left());
     EXPECT_EQ(clock->waiting(), 0U);
 }
 
@@ -249,13 +249,13 @@ TEST_F(ScreenTest, NothingToSendHidesTheHintAndTheSwipeDoesNothing) {
 TEST_F(ScreenTest, APaperStartIsAppliedOnlyToADrawingWithNothingOnIt) {
     makeScreen({}, NewNoteStart::Paper{0xFF223344, std::nullopt});
     QCoro::waitFor(state->load());
-    EXPECT_EQ(model().draft().background, CanvasBackground::colour(0xFF223344));
+    EXPECT_EQ(model().document().draft().background, CanvasBackground::colour(0xFF223344));
     draw();
     settle(model());
     makeScreen({}, NewNoteStart::Paper{0xFF556677, std::nullopt});
     QCoro::waitFor(state->load());
-    EXPECT_EQ(model().draft().background, CanvasBackground::colour(0xFF223344));
-    EXPECT_EQ(model().draft().visibleMarks().size(), 1U);
+    EXPECT_EQ(model().document().draft().background, CanvasBackground::colour(0xFF223344));
+    EXPECT_EQ(model().document().draft().visibleMarks().size(), 1U);
 }
 
 TEST(CanvasScreenState, ThePaperLiesInTheAreaLeftByTheBars) {
@@ -286,7 +286,7 @@ TEST_F(IdeaTest, TheIdeaButtonShowsOnlyOnAnEmptyLoadedDrawing) {
     EXPECT_FALSE(state->showsIdeaButton());
     model().starts().setChoosingStart(false);
     using Event = CanvasInputEvent;
-    model().selectTool(DrawingTool::pen);
+    model().tools().selectTool(DrawingTool::pen);
     model().handleInput({Event::begin({0.1F, 0.5F, std::nullopt, 0})});
     EXPECT_FALSE(state->showsIdeaButton()); // a stroke is being drawn
     model().handleInput({Event::extend({{0.5F, 0.5F, std::nullopt, 16}}), Event::end()});

@@ -31,8 +31,10 @@ class CanvasScreenTest : public ScreenTest {
         window->resize(390, 844);
         screen->resize(390, 844);
         window->show();
-        waitUntil(
-            [&] { return screen->state().model().loaded() && !screen->state().model().choosingStart(); });
+        waitUntil([&] {
+            return screen->state().model().document().loaded() &&
+                   !screen->state().model().starts().choosingStart();
+        });
         return screen;
     }
     template <class T = QWidget> T* find(const QString& identifier) {
@@ -66,15 +68,15 @@ TEST_F(CanvasScreenTest, BackWithWorkShowsTheLeaveCardAndSaveClosesOnce) {
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
     waitUntil([&] { return closes > 0; });
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(savedDraft("draft:c1"), screen->state().model().draft());
+    EXPECT_EQ(savedDraft("draft:c1"), screen->state().model().document().draft());
 }
 
 TEST_F(CanvasScreenTest, StatusRowsShowOverThePaperAndAStrokeMayStartOnOneWithoutButtons) {
     showScreen();
     CanvasModel& model = screen->state().model();
-    model.selectTool(DrawingTool::pen);
-    model.setPostedBy("Mia");
-    model.pictureUnreadable();
+    model.tools().selectTool(DrawingTool::pen);
+    model.live().setPostedBy("Mia");
+    model.images().pictureUnreadable();
     // Every row and its button can be seen: each lies inside the window, none clipped away.
     const auto seen = [&](QWidget* widget) {
         const QRect onWindow(widget->mapTo(window.get(), QPoint()), widget->size());
@@ -97,14 +99,14 @@ TEST_F(CanvasScreenTest, StatusRowsShowOverThePaperAndAStrokeMayStartOnOneWithou
         QTest::mouseMove(handle, start + QPoint(step * 8, step * 20));
     }
     QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(64, 160));
-    waitUntil([&] { return !model.draft().pending().empty(); });
-    EXPECT_EQ(model.draft().pending().size(), 1u);
+    waitUntil([&] { return !model.document().draft().pending().empty(); });
+    EXPECT_EQ(model.document().draft().pending().size(), 1u);
 
     // A press on the row with buttons draws nothing; its button still works.
     QTest::mousePress(handle, Qt::LeftButton, {},
                       failed->mapTo(window.get(), QPoint(4, failed->height() / 2)));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, failed->mapTo(window.get(), QPoint(40, 120)));
-    EXPECT_EQ(model.draft().pending().size(), 1u);
+    EXPECT_EQ(model.document().draft().pending().size(), 1u);
     QTest::mouseClick(handle, Qt::LeftButton, {},
                       buttons[0]->mapTo(window.get(), buttons[0]->rect().center()));
     waitUntil([&] { return !model.images().imageFailed(); });
@@ -226,11 +228,11 @@ TEST_F(CanvasScreenTest, TheKeysUndoRedoAndLeaveAsTheButtonsDo) {
     drawLine(screen->state().model());
     waitUntil([&] { return find("canvas.undo")->isEnabled(); });
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(model.draft().canUndo());
+    EXPECT_FALSE(model.document().draft().canUndo());
     waitUntil([&] { return find("canvas.redo")->isEnabled(); });
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(model.draft().canUndo());
-    EXPECT_FALSE(model.draft().canRedo());
+    EXPECT_TRUE(model.document().draft().canUndo());
+    EXPECT_FALSE(model.document().draft().canRedo());
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(screen->state().leaving()) << "with work, Escape asks as Back does";
@@ -249,7 +251,7 @@ TEST_F(CanvasScreenTest, AnEmptiedRoomHidesTheBubblesWithoutRunningTheEventLoop)
     // Waiting there for that work to end would run the loop inside the room's change, which may
     // bring anything, as a push brought A's post as the room emptied after it.
     QMetaObject::invokeMethod(
-        screen, [&model] { model.setPostedBy("Mia"); }, Qt::QueuedConnection);
+        screen, [&model] { model.live().setPostedBy("Mia"); }, Qt::QueuedConnection);
     model.live().peersChanged({});
     EXPECT_FALSE(model.live().postedBy()) << "the event loop ran inside the change";
     ASSERT_EQ(window->findChild<ParticipantBubbles*>(), bubbles);
@@ -273,7 +275,10 @@ TEST_F(CanvasScreenTest, TheStacksBackGoesThroughTheScreen) {
     stack.rebuild(0, 1, [&](std::size_t) { return screen = new CanvasScreen(std::move(inputs)); });
     stack.resize(390, 844);
     stack.show();
-    waitUntil([&] { return screen->state().model().loaded() && !screen->state().model().choosingStart(); });
+    waitUntil([&] {
+        return screen->state().model().document().loaded() &&
+               !screen->state().model().starts().choosingStart();
+    });
     drawLine(screen->state().model());
     stack.requestBack();
     EXPECT_EQ(popped, 0);
@@ -306,7 +311,7 @@ TEST_F(CanvasScreenTest, TheColourSheetOpensForATargetAndHandsOverToTheBanner) {
     EXPECT_TRUE(screen->canvas()->sampling());
     state.applySample(0xFF00FF00);
     EXPECT_FALSE(window->findChild<PickFromDrawingBanner*>());
-    EXPECT_EQ(state.model().colorARGB(), 0xFF00FF00U);
+    EXPECT_EQ(state.model().tools().colorARGB(), 0xFF00FF00U);
     EXPECT_TRUE(state.book().recent().empty());
 }
 

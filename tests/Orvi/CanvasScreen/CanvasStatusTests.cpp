@@ -32,7 +32,7 @@ class StatusTest : public ScreenTest {
         ScreenTest::SetUp();
         notes->note = Note{.noteId = "n1", .conversationId = "c1", .currentSequence = 3, .updatedAt = 1000};
         model = makeModel(CanvasTarget::note(EntityID<NoteKind>("n1")), {.contributions = notes});
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
     }
 
     std::shared_ptr<NoteService> notes = std::make_shared<NoteService>();
@@ -43,14 +43,14 @@ class StatusTest : public ScreenTest {
 
 TEST_F(StatusTest, TheHintFollowsTheToolInItsOrder) {
     EXPECT_TRUE(keys(*model, tasks).isEmpty());
-    model->chooseImageTool(true);
+    model->images().chooseImageTool(true);
     auto rows = canvasStatusRows(*model, tasks);
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].message, localized("canvas_tap_to_add_sticker"));
     EXPECT_TRUE(rows[0].actions.empty());
-    model->chooseImageTool(false);
+    model->images().chooseImageTool(false);
     EXPECT_EQ(canvasStatusRows(*model, tasks)[0].message, localized("canvas_tap_to_add_picture"));
-    model->chooseWriteTool();
+    model->text().chooseWriteTool();
     EXPECT_EQ(canvasStatusRows(*model, tasks)[0].message, localized("canvas_tap_to_write"));
 }
 
@@ -82,8 +82,8 @@ TEST_F(StatusTest, WaitingAndRefusedSendsHaveTheirRowsAndButtons) {
 }
 
 TEST_F(StatusTest, EachFailureHasItsDismissableRowAndDismissingOneLeavesTheOthers) {
-    model->pictureUnreadable();
-    model->setPostedBy("Mia %1 <img src=x>");
+    model->images().pictureUnreadable();
+    model->live().setPostedBy("Mia %1 <img src=x>");
     drafts->failSaves = true;
     drawLine(*model);
     settle(*model);
@@ -102,8 +102,8 @@ TEST_F(StatusTest, EachFailureHasItsDismissableRowAndDismissingOneLeavesTheOther
 }
 
 TEST_F(StatusTest, RowsWithoutButtonsLetTouchesThroughAndRowsWithButtonsTakeThem) {
-    model->setPostedBy("Mia");
-    model->pictureUnreadable();
+    model->live().setPostedBy("Mia");
+    model->images().pictureUnreadable();
     CanvasStatus status(*model);
     EXPECT_EQ(status.objectName(), "canvas.status");
     auto* posted = status.findChild<QWidget*>("canvas.posted-by");

@@ -198,7 +198,7 @@ inline QByteArray pngBytes(int side = 8) {
 // A pen line across the paper at `y`.
 inline void drawLine(CanvasModel& model, float y = 0.5F) {
     using Event = CanvasInputEvent;
-    model.selectTool(DrawingTool::pen);
+    model.tools().selectTool(DrawingTool::pen);
     model.handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
                        Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
                        Event::end()});
@@ -232,7 +232,7 @@ class ScreenTest : public CanvasStoreTest {
         services.drafts = drafts;
         auto model = std::make_shared<CanvasModel>(CanvasAuthor{"u1", "d1"}, std::move(target), std::nullopt,
                                                    std::move(services));
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             usage, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
         return model;

@@ -43,13 +43,13 @@ class ShownCanvas {
     explicit ShownCanvas(std::shared_ptr<LiveCanvasSession> live)
         : model_(CanvasAuthor{"user-me", "device-me"}, CanvasTarget::scratch(), std::nullopt,
                  {.live = std::move(live)}) {
-        QCoro::waitFor(model_.open());
+        QCoro::waitFor(model_.opening().open());
         const auto line =
             *Stroke::make("line", "user-b", "device-b", DrawingTool::pen, 0xFF000000, 0.02F,
                           {{.x = 0.2F, .y = 0.5F}, {.x = 0.8F, .y = 0.5F}}, 1, {}, std::nullopt);
-        model_.replaceDraft(DrawingDraft(model_.draft().background, {Mark::ink(line)}, {}, {}, std::nullopt,
-                                         std::nullopt, {}, {}));
-        model_.followLive();
+        model_.document().replaceDraft(DrawingDraft(model_.document().draft().background, {Mark::ink(line)},
+                                                    {}, {}, std::nullopt, std::nullopt, {}, {}));
+        model_.live().followLive();
         view_.setModel(&model_);
         view_.resize(120, 160);
         view_.show();
@@ -159,20 +159,20 @@ TEST_F(CanvasSession, APeersRestyleAndItsWithdrawalReachTheCanvasAsThePeerDrawsT
     ShownCanvas theirs(nullptr);
     settle();
     const auto restyle = *StyleEdit::make("edit-1", "user-b", "device-b", "line", 0xFFFF0000);
-    const DrawingDraft before = theirs.model().draft();
+    const DrawingDraft before = theirs.model().document().draft();
     const auto unstyled = theirs.picture();
 
     deliver("b", LiveWire::StyleEdit{"edit-1", "user-b", "device-b", "line", 0xFFFF0000});
     settle();
-    theirs.model().replaceDraft(theirs.model().draft().add(restyle));
-    EXPECT_THAT(here.model().remote().completedMarks(), ElementsAre(Mark::restyle(restyle)));
+    theirs.model().document().replaceDraft(theirs.model().document().draft().add(restyle));
+    EXPECT_THAT(here.model().live().remote().completedMarks(), ElementsAre(Mark::restyle(restyle)));
     EXPECT_NE(theirs.picture(), unstyled);
     EXPECT_EQ(here.picture(), theirs.picture());
 
     deliver("b", LiveWire::StyleWithdraw{"edit-1"});
     settle();
-    theirs.model().replaceDraft(before);
-    EXPECT_THAT(here.model().remote().completedMarks(), ::testing::IsEmpty());
+    theirs.model().document().replaceDraft(before);
+    EXPECT_THAT(here.model().live().remote().completedMarks(), ::testing::IsEmpty());
     EXPECT_EQ(theirs.picture(), unstyled);
     EXPECT_EQ(here.picture(), theirs.picture());
 }

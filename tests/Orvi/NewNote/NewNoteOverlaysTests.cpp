@@ -75,7 +75,7 @@ class NewNoteOverlaysTest : public ScreenTest {
 } // namespace
 
 TEST_F(NewNoteOverlaysTest, APickedPhotoIsFramedAndBecomesTheNotesBackground) {
-    ASSERT_TRUE(model().choosingStart());
+    ASSERT_TRUE(model().starts().choosingStart());
     ASSERT_NE(overlays->chooser(), nullptr);
     EXPECT_NE(overlays->chooser()->findChild<QAbstractButton*>("new-note.camera"), nullptr);
     pickPhoto();
@@ -83,7 +83,7 @@ TEST_F(NewNoteOverlaysTest, APickedPhotoIsFramedAndBecomesTheNotesBackground) {
     EXPECT_EQ(overlays->framing()->geometry(), host.rect());
     tap(overlays->framing(), "photo-framing.use");
     waitUntil([&] { return overlays->chooser() == nullptr && overlays->framing() == nullptr; });
-    const auto* photo = model().draft().background.photo();
+    const auto* photo = model().document().draft().background.photo();
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(storedPhotos(), std::vector{photo->photoID + ".jpg"});
 }
@@ -100,7 +100,8 @@ TEST_F(NewNoteOverlaysTest, CancellingTheFramingDropsThePhotoAndKeepsTheChooser)
 TEST_F(NewNoteOverlaysTest, APhotoThatCannotBeKeptShowsOnTheLibraryRow) {
     picker->answer = {PhotoPick::Outcome::loaded, QByteArray("\x89PNG\r\n\x1a\nbroken")};
     tap(overlays->chooser(), "new-note.gallery");
-    waitUntil([&] { return model().photoError().has_value() && !model().importingPhoto(); });
+    waitUntil(
+        [&] { return model().starts().photoError().has_value() && !model().starts().importingPhoto(); });
     auto* library = overlays->chooser()->findChild<QAbstractButton*>("new-note.gallery");
     EXPECT_EQ(accessibility::value(library), localized("camera_use_failed"));
     EXPECT_TRUE(library->isEnabled());
@@ -111,7 +112,7 @@ TEST_F(NewNoteOverlaysTest, APhotoThatCannotBeKeptShowsOnTheLibraryRow) {
 TEST_F(NewNoteOverlaysTest, TheStickerSheetShowsWhileTheScreenAsksAndItsCreateOpensThePicker) {
     tap(overlays->chooser(), "new-note.blank");
     waitUntil([&] { return overlays->chooser() == nullptr; });
-    model().chooseImageTool(true);
+    model().images().chooseImageTool(true);
     state->pickImage();
     QCoreApplication::processEvents();
     ASSERT_NE(overlays->stickerSheet(), nullptr);
@@ -122,7 +123,7 @@ TEST_F(NewNoteOverlaysTest, TheStickerSheetShowsWhileTheScreenAsksAndItsCreateOp
 TEST_F(NewNoteOverlaysTest, ANewStickerIsCutFromThePickedPhotoAndPlacedOnTheDrawing) {
     tap(overlays->chooser(), "new-note.blank");
     waitUntil([&] { return overlays->chooser() == nullptr; });
-    model().chooseImageTool(true);
+    model().images().chooseImageTool(true);
     state->pickImage();
     QCoreApplication::processEvents();
     picker->answer = {PhotoPick::Outcome::loaded, pngBytes(64)};
@@ -132,7 +133,7 @@ TEST_F(NewNoteOverlaysTest, ANewStickerIsCutFromThePickedPhotoAndPlacedOnTheDraw
     waitUntil([&] { return cut.ready() && cut.preview() != nullptr; });
     EXPECT_EQ(overlays->cutScreen()->geometry(), host.rect());
     tap(overlays->cutScreen(), "sticker-cut.save");
-    waitUntil([&] { return overlays->cutScreen() == nullptr && model().activeSticker().has_value(); });
+    waitUntil([&] { return overlays->cutScreen() == nullptr && model().hand().activeSticker().has_value(); });
 }
 
 TEST_F(NewNoteOverlaysTest, TheCameraRowOpensTheCameraWhosePhotoIsFramedAndComesBackForAnother) {

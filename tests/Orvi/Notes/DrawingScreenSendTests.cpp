@@ -60,7 +60,10 @@ class DrawingScreenSendTest : public NotesTest {
         screen->resize(390, 844);
         window.show();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return screen->state().model().loaded() && !screen->state().model().choosingStart(); },
+            [&] {
+                return screen->state().model().document().loaded() &&
+                       !screen->state().model().starts().choosingStart();
+            },
             5000));
         return screen;
     }
@@ -88,8 +91,8 @@ TEST_F(DrawingScreenSendTest, ALineDrawnOnTheScreenAndSwipedUpIsFoundOnTheServer
     CanvasScreen* screen = show(CanvasTarget::conversation(EntityID<ConversationKind>(conversationId)));
     CanvasModel& model = screen->state().model();
     drag(screen->canvas(), QPoint(60, 200), QPoint(300, 260), 12);
-    ASSERT_EQ(model.draft().visibleMarks().size(), 1u);
-    const std::string drawn = model.draft().visibleMarks().front().id();
+    ASSERT_EQ(model.document().draft().visibleMarks().size(), 1u);
+    const std::string drawn = model.document().draft().visibleMarks().front().id();
 
     auto* tools = window.findChild<QAbstractButton*>("canvas.tools");
     ASSERT_TRUE(tools);

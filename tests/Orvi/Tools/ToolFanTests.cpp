@@ -67,13 +67,13 @@ TEST_F(ToolFanTest, TheFanStandsAsHighAsTheRowsOfEachItem) {
         int height;
     };
     const std::vector<Height> table{
-        {[&] { model.selectTool(DrawingTool::pen); }, 272},
-        {[&] { model.selectTool(DrawingTool::fill); }, 218},
-        {[&] { model.selectTool(DrawingTool::eraser); }, 156},
-        {[&] { model.chooseWriteTool(); }, 348},
-        {[&] { model.chooseImageTool(false); }, 356},
-        {[&] { model.chooseImageTool(true); }, 218},
-        {[&] { model.chooseShapeTool(); }, 410},
+        {[&] { model.tools().selectTool(DrawingTool::pen); }, 272},
+        {[&] { model.tools().selectTool(DrawingTool::fill); }, 218},
+        {[&] { model.tools().selectTool(DrawingTool::eraser); }, 156},
+        {[&] { model.text().chooseWriteTool(); }, 348},
+        {[&] { model.images().chooseImageTool(false); }, 356},
+        {[&] { model.images().chooseImageTool(true); }, 218},
+        {[&] { model.shapes().chooseShapeTool(); }, 410},
     };
     // The screen places the fan on its foot; the rows move it up and down from there.
     const int foot = fan->y() + fan->height();
@@ -89,7 +89,7 @@ TEST_F(ToolFanTest, TheFanStandsAsHighAsTheRowsOfEachItem) {
 }
 
 TEST_F(ToolFanTest, ATapOnTheCentredToolClosesAndOnAnotherChoosesIt) {
-    const auto item = model.currentWheelItem();
+    const auto item = model.tools().currentWheelItem();
     tap(find("fan.tool." +
              QString::fromStdString(item.as<WheelItem::Brush>()
                                         ? std::string(rawValue(item.as<WheelItem::Brush>()->tool))
@@ -101,14 +101,14 @@ TEST_F(ToolFanTest, ATapOnTheCentredToolClosesAndOnAnotherChoosesIt) {
     ASSERT_NE(other, buttons.end());
     const WheelItem chosen = (*other)->item();
     tap(*other);
-    EXPECT_EQ(model.currentWheelItem(), chosen);
+    EXPECT_EQ(model.tools().currentWheelItem(), chosen);
     EXPECT_EQ(closes, 1);
     finishMove();
     EXPECT_EQ(fan->gestures().wheel, float(ToolFan::currentWheelIndex(model)));
 }
 
 TEST_F(ToolFanTest, DraggingTheWheelOneSlotLeftChoosesTheNextItemWithoutClosing) {
-    const auto items = model.wheelItems();
+    const auto items = model.tools().wheelItems();
     const int64_t start = ToolFan::currentWheelIndex(model);
     const int y = int(fan->height() - FanLayout::toolsUp);
     QTest::mousePress(fan, Qt::LeftButton, {}, QPoint(300, y));
@@ -117,60 +117,60 @@ TEST_F(ToolFanTest, DraggingTheWheelOneSlotLeftChoosesTheNextItemWithoutClosing)
     QTest::mouseMove(fan, QPoint(236, y));
     QTest::mouseRelease(fan, Qt::LeftButton, {}, QPoint(236, y));
     QCoreApplication::processEvents();
-    EXPECT_EQ(model.currentWheelItem(), items[size_t(start + 1) % items.size()]);
+    EXPECT_EQ(model.tools().currentWheelItem(), items[size_t(start + 1) % items.size()]);
     EXPECT_EQ(closes, 0);
 }
 
 TEST_F(ToolFanTest, APaletteSwatchChoosesTheInkAndTheRainbowOpensTheSheet) {
-    model.selectTool(DrawingTool::pen);
+    model.tools().selectTool(DrawingTool::pen);
     finishMove();
     auto* swatch = find<PaletteSwatch>("fan.colour.1");
     tap(swatch);
-    EXPECT_EQ(model.colorARGB(), 0xFFE53935u);
+    EXPECT_EQ(model.tools().colorARGB(), 0xFFE53935u);
     tap(find("fan.more-colours"));
     EXPECT_EQ(sheets, std::vector<ColourTarget>{ColourTarget::ink});
     // A colour the palette lacks shows in the rainbow, which reads its hex.
-    model.chooseInk(0xFF3A7F0C);
+    model.tools().chooseInk(0xFF3A7F0C);
     EXPECT_TRUE(accessibility::isSelected(find("fan.more-colours")));
 }
 
 TEST_F(ToolFanTest, SlidersReadTheModelAndStepWithinTheirFloor) {
-    model.selectTool(DrawingTool::pen);
+    model.tools().selectTool(DrawingTool::pen);
     finishMove();
-    model.setOpacity(0.05f);
+    model.tools().setOpacity(0.05f);
     QCoreApplication::processEvents();
     EXPECT_TRUE(accessibility::perform(find("fan.opacity"), QAccessibleActionInterface::decreaseAction()));
-    EXPECT_FLOAT_EQ(model.opacity(), 0.03f);
-    model.setOpacity(0.98f);
+    EXPECT_FLOAT_EQ(model.tools().opacity(), 0.03f);
+    model.tools().setOpacity(0.98f);
     QCoreApplication::processEvents();
     accessibility::perform(find("fan.opacity"), QAccessibleActionInterface::increaseAction());
-    EXPECT_FLOAT_EQ(model.opacity(), 1);
-    model.setOpacity(0.125f);
+    EXPECT_FLOAT_EQ(model.tools().opacity(), 1);
+    model.tools().setOpacity(0.125f);
     QCoreApplication::processEvents();
     EXPECT_EQ(accessibility::value(find("fan.opacity")), "13%");
     // The box opacity slider waits for a box.
-    model.chooseWriteTool();
+    model.text().chooseWriteTool();
     finishMove();
-    model.setBoxColour(std::nullopt);
+    model.text().setBoxColour(std::nullopt);
     EXPECT_FALSE(fan->sliderEnabled(FanRow::boxOpacity));
-    const float before = model.currentTextStyle().boxOpacity;
+    const float before = model.text().currentTextStyle().boxOpacity;
     fan->adjustSlider(FanRow::boxOpacity, true);
-    EXPECT_EQ(model.currentTextStyle().boxOpacity, before);
+    EXPECT_EQ(model.text().currentTextStyle().boxOpacity, before);
 }
 
 TEST_F(ToolFanTest, AToolChangeMidMoveBlendsFromWhatShowsAndReduceMotionJumps) {
-    model.selectTool(DrawingTool::pen);
+    model.tools().selectTool(DrawingTool::pen);
     finishMove();
-    model.selectTool(DrawingTool::eraser);
+    model.tools().selectTool(DrawingTool::eraser);
     now += 130ms;
     const RowLayout halfWay = fan->layout();
     EXPECT_GT(halfWay.height, 156);
     EXPECT_LT(halfWay.height, 272);
-    model.chooseWriteTool();
+    model.text().chooseWriteTool();
     EXPECT_EQ(fan->gestures().rowMove.from, halfWay);
 
     UIEnvironment::shared().setReduceMotion(true);
-    model.chooseShapeTool();
+    model.shapes().chooseShapeTool();
     EXPECT_EQ(fan->layout(), RowLayout::resting(fanRow::rows(WheelItem::Shape{})));
 }
 

@@ -69,20 +69,20 @@ TEST_F(Gallery, TheFanForEveryKindOfTool) {
         fan.resize(390, fan.height());
     };
     const std::vector<std::pair<QString, std::function<void()>>> tools{
-        {"fan-brush", [&] { model.selectTool(DrawingTool::brush); }},
-        {"fan-fill", [&] { model.selectTool(DrawingTool::fill); }},
-        {"fan-eraser", [&] { model.selectTool(DrawingTool::eraser); }},
-        {"fan-write", [&] { model.chooseWriteTool(); }},
-        {"fan-image", [&] { model.chooseImageTool(false); }},
-        {"fan-sticker", [&] { model.chooseImageTool(true); }},
-        {"fan-shape", [&] { model.chooseShapeTool(); }},
+        {"fan-brush", [&] { model.tools().selectTool(DrawingTool::brush); }},
+        {"fan-fill", [&] { model.tools().selectTool(DrawingTool::fill); }},
+        {"fan-eraser", [&] { model.tools().selectTool(DrawingTool::eraser); }},
+        {"fan-write", [&] { model.text().chooseWriteTool(); }},
+        {"fan-image", [&] { model.images().chooseImageTool(false); }},
+        {"fan-sticker", [&] { model.images().chooseImageTool(true); }},
+        {"fan-shape", [&] { model.shapes().chooseShapeTool(); }},
     };
     for (const auto& [name, choose] : tools) {
         choose();
         settle();
         render(fan, name);
     }
-    model.selectTool(DrawingTool::pen);
+    model.tools().selectTool(DrawingTool::pen);
     now += 130ms;
     fan.tick();
     fan.resize(390, fan.height());

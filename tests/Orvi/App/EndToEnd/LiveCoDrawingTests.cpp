@@ -282,8 +282,8 @@ class Device {
         }
         model_ = std::make_unique<CanvasModel>(CanvasAuthor{me_.userId, me_.deviceId}, std::move(target),
                                                std::move(start), std::move(services));
-        awaited(model_->open());
-        model_->followLive();
+        awaited(model_->opening().open());
+        model_->live().followLive();
         view_ = std::make_unique<DrawingCanvasUIView>(model_.get());
         view_->resize(300, 400);
         view_->show();
@@ -291,7 +291,7 @@ class Device {
     }
     void closeCanvas() {
         if (model_) {
-            model_->stopLive();
+            model_->live().stopLive();
         }
         view_.reset();
         model_.reset();
@@ -300,18 +300,18 @@ class Device {
 
     // What a failed wait tells of the canvas.
     std::string state() const {
-        return "(loaded " + std::to_string(model_->loaded()) + ", open failed " +
-               std::to_string(model_->openFailed()) + ", live note " +
-               model_->liveNoteID().value_or("none").rawValue + ", following " +
-               std::to_string(model_->followingLive()) + ", participants " +
-               std::to_string(model_->participants().size()) + ", remote " +
-               std::to_string(model_->remoteMarksToShow().items().size()) + ", in progress " +
-               std::to_string(model_->remote().inProgress().size()) + ")";
+        return "(loaded " + std::to_string(model_->document().loaded()) + ", open failed " +
+               std::to_string(model_->opening().openFailed()) + ", live note " +
+               model_->live().liveNoteID().value_or("none").rawValue + ", following " +
+               std::to_string(model_->live().followingLive()) + ", participants " +
+               std::to_string(model_->live().participants().size()) + ", remote " +
+               std::to_string(model_->live().remoteMarksToShow().items().size()) + ", in progress " +
+               std::to_string(model_->live().remote().inProgress().size()) + ")";
     }
     // Whether the canvas has joined its note's live room.
     bool inRoom() const {
-        const auto& live = model_->services().live;
-        return model_->liveNoteID() && live && live->roomID();
+        const auto& live = model_->setup().services().live;
+        return model_->live().liveNoteID() && live && live->roomID();
     }
     size_t provenPeers() const {
         const LinksAccess access = LiveStack::access(stack_);
@@ -322,15 +322,15 @@ class Device {
     }
 
     // What the canvas shows, finished: every mark's id, and whether each of their pictures is decoded.
-    std::set<std::string> shownIDs() const { return markIDs(model_->displayMarks()); }
+    std::set<std::string> shownIDs() const { return markIDs(model_->hand().displayMarks()); }
     bool picturesDecoded() const {
-        for (const Mark& mark : model_->displayMarks()) {
+        for (const Mark& mark : model_->hand().displayMarks()) {
             const Sticker* sticker = mark.image();
-            if (sticker && sticker->hasImage() && !model_->pictures().contains(sticker->imageID)) {
+            if (sticker && sticker->hasImage() && !model_->images().pictures().contains(sticker->imageID)) {
                 return false;
             }
         }
-        return model_->remote().inProgress().empty();
+        return model_->live().remote().inProgress().empty();
     }
     bool shows(const std::set<std::string>& ids) const { return shownIDs() == ids && picturesDecoded(); }
 
@@ -351,7 +351,7 @@ class Device {
 
     // A stroke of the pen through the corners, a point every 16 ms, eight points a side.
     void drawPath(const std::vector<std::pair<float, float>>& corners) {
-        model_->selectTool(DrawingTool::pen);
+        model_->tools().selectTool(DrawingTool::pen);
         model_->handleInput(
             {CanvasInputEvent::begin({corners.front().first, corners.front().second, std::nullopt, 0})});
         int64_t time = 0;
@@ -371,7 +371,7 @@ class Device {
     // The newest of the user's own marks.
     std::optional<Mark> lastOwn() const {
         std::optional<Mark> last;
-        for (const Mark& mark : model_->draft().pending()) {
+        for (const Mark& mark : model_->document().draft().pending()) {
             if (authorOf(mark) == me_.userId) {
                 last = mark;
             }
@@ -454,7 +454,7 @@ struct Friends {
         if (!QTest::qWaitFor([&] { return ada.inRoom(); }, coDrawingPatience)) {
             return {};
         }
-        const std::string note = ada.model().liveNoteID().value_or("");
+        const std::string note = ada.model().live().liveNoteID().value_or("");
         ada.drawPath({{0.1F, 0.15F}, {0.45F, 0.2F}});
         const bool invited =
             QTest::qWaitFor([&] { return !bo.centre()->inbox().pending().empty(); }, coDrawingPatience);
@@ -533,14 +533,14 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     alike("stroke");
 
     // A picture sticker: its bytes go with it to Bo, who stores and draws them.
-    ada.model().chooseImageTool(false);
-    awaited(ada.model().importPicture(stickerPicture()));
-    ASSERT_TRUE(ada.model().activeSticker());
-    const std::string sticker = ada.model().activeSticker()->stickerID;
-    ada.model().commitHeld();
-    ada.model().dropHeld();
+    ada.model().images().chooseImageTool(false);
+    awaited(ada.model().images().importPicture(stickerPicture()));
+    ASSERT_TRUE(ada.model().hand().activeSticker());
+    const std::string sticker = ada.model().hand().activeSticker()->stickerID;
+    ada.model().hand().commitHeld();
+    ada.model().hand().dropHeld();
     // Out of the picture tool, which outlines the pictures it could pick up again.
-    ada.model().leavePictureTool();
+    ada.model().images().leavePictureTool();
     expected.insert(sticker);
     ASSERT_TRUE(settled({&ada, &bo}));
     alike("sticker");
@@ -551,10 +551,10 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     expected.insert(box);
     ASSERT_TRUE(settled({&ada, &bo}));
     alike("box");
-    bo.model().chooseInk(0xFFFFB040);
-    bo.model().selectTool(DrawingTool::fill);
-    bo.model().fill({0.25F, 0.8F, std::nullopt, 0});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bo.model().filling(); }, coDrawingPatience));
+    bo.model().tools().chooseInk(0xFFFFB040);
+    bo.model().tools().selectTool(DrawingTool::fill);
+    bo.model().fills().fill({0.25F, 0.8F, std::nullopt, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bo.model().fills().filling(); }, coDrawingPatience));
     const std::string fill = bo.lastOwnMark();
     ASSERT_TRUE(bo.lastOwn()->fill()) << "the tap filled the box";
     expected.insert(fill);
@@ -562,10 +562,10 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     alike("fill");
 
     // Ada restyles her line: the recoloured stroke reaches Bo.
-    ada.model().chooseInk(0xFF20A040);
-    ada.model().selectTool(DrawingTool::fill);
+    ada.model().tools().chooseInk(0xFF20A040);
+    ada.model().tools().selectTool(DrawingTool::fill);
     const auto adaColourOnBo = [&] {
-        for (const Mark& mark : bo.model().displayMarks()) {
+        for (const Mark& mark : bo.model().hand().displayMarks()) {
             if (mark.id() == adaLine && mark.ink()) {
                 return mark.ink()->colorARGB;
             }
@@ -573,19 +573,19 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
         return uint32_t(0);
     };
     const uint32_t before = adaColourOnBo();
-    ada.model().fill({0.275F, 0.175F, std::nullopt, 0});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ada.model().filling(); }, coDrawingPatience));
+    ada.model().fills().fill({0.275F, 0.175F, std::nullopt, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ada.model().fills().filling(); }, coDrawingPatience));
     ASSERT_TRUE(QTest::qWaitFor([&] { return adaColourOnBo() != before; }, coDrawingPatience));
     ASSERT_TRUE(settled({&ada, &bo}));
     alike("restyle");
 
     // Bo writes a word, and then takes it back.
-    bo.model().chooseWriteTool();
-    bo.model().startTextBox({0.5F, 0.6F, std::nullopt, 0});
-    bo.model().setWritingText("hello");
-    bo.model().finishWriting();
-    bo.model().dropHeld();
-    bo.model().leaveTextTool();
+    bo.model().text().chooseWriteTool();
+    bo.model().text().startTextBox({0.5F, 0.6F, std::nullopt, 0});
+    bo.model().text().setWritingText("hello");
+    bo.model().text().finishWriting();
+    bo.model().hand().dropHeld();
+    bo.model().text().leaveTextTool();
     const std::string text = bo.lastOwnMark();
     ASSERT_TRUE(bo.lastOwn()->image()) << "the words became a sticker";
     expected.insert(text);
@@ -597,9 +597,9 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
     alike("undo");
 
     // A live comment of Ada's reaches Bo's thread under the note.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().canComment(); }, coDrawingPatience));
-    ada.model().setCommentDraft("look at this");
-    ada.model().sendComment();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().comments().canComment(); }, coDrawingPatience));
+    ada.model().comments().setCommentDraft("look at this");
+    ada.model().comments().sendComment();
     const auto boHasComment = [&] {
         const auto thread = awaited(bo.storage().commentThread(EntityID<NoteKind>(note)))
                                 .value_or(std::vector<NoteComment>{});
@@ -621,13 +621,14 @@ TEST(LiveCoDrawing, TwoPeopleAndALateDeviceDrawOneNoteAlikeOverWebRTCAndItsPostH
         << "the late device draws what the others do";
 
     // Ada posts: the others seal the note, show her name and keep no unsaved work.
-    const auto posted = awaited(ada.model().post());
+    const auto posted = awaited(ada.model().posts().post());
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->rawValue, conversation);
     for (Device* other : {&bo, &second}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return other->model().postedLiveNote(); }, coDrawingPatience));
-        EXPECT_EQ(other->model().postedBy(), "Ada");
-        EXPECT_FALSE(other->model().draft().hasUnsavedWork());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return other->model().comments().postedLiveNote(); }, coDrawingPatience));
+        EXPECT_EQ(other->model().live().postedBy(), "Ada");
+        EXPECT_FALSE(other->model().document().draft().hasUnsavedWork());
     }
     const std::string afterPost = std::to_string(++turn) + "-posted";
     EXPECT_TRUE(bo.picture(afterPost + "-bo") == second.picture(afterPost + "-second"));
@@ -687,16 +688,16 @@ TEST(LiveCoDrawing, AnOpenNoteFollowsEveryLaterRevisionAndANewNoteTakesNothingOf
     ASSERT_TRUE(QTest::qWaitFor([&] { return bo.shows(expected); }, coDrawingPatience)) << bo.state();
 
     // Revision 1, posted from the room.
-    ASSERT_TRUE(awaited(ada.model().post()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().postedLiveNote(); }, coDrawingPatience));
+    ASSERT_TRUE(awaited(ada.model().posts().post()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().comments().postedLiveNote(); }, coDrawingPatience));
     ASSERT_NE(awaited(ada.outbox().drain()), SendOutcome::retry);
     ada.closeCanvas();
     // Revision 2, from a run of Ada's that does not draw live: only the server's push tells Bo.
     ada.openCanvas(CanvasTarget::note(EntityID<NoteKind>(note)), std::nullopt, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().loaded(); }, coDrawingPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ada.model().document().loaded(); }, coDrawingPatience));
     ada.drawPath({{0.1F, 0.5F}, {0.45F, 0.55F}});
     expected.insert(ada.lastOwnMark());
-    ASSERT_TRUE(awaited(ada.model().post()));
+    ASSERT_TRUE(awaited(ada.model().posts().post()));
     ASSERT_NE(awaited(ada.outbox().drain()), SendOutcome::retry);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bo.shows(expected); }, coDrawingPatience))
         << "Bo's open canvas shows " << ::testing::PrintToString(bo.shownIDs()) << " " << bo.state();
@@ -716,13 +717,14 @@ TEST(LiveCoDrawing, AnOpenNoteFollowsEveryLaterRevisionAndANewNoteTakesNothingOf
     // nothing of the other note's room comes onto it. Two round trips through the links' executor
     // deliver whatever the links had sent the canvas on its first subscription.
     bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().loaded() && bo.model().followingLive(); },
-                                coDrawingPatience));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bo.model().document().loaded() && bo.model().live().followingLive(); },
+                        coDrawingPatience));
     ASSERT_EQ(bo.provenPeers(), 1u) << "Bo's links still keep the first note's room";
     (void)bo.provenPeers();
     EXPECT_TRUE(bo.shownIDs().empty()) << ::testing::PrintToString(bo.shownIDs());
-    EXPECT_FALSE(bo.model().canPost()) << "nothing drawn, nothing to send";
-    EXPECT_EQ(bo.model().services().live->sessionID(), std::nullopt)
+    EXPECT_FALSE(bo.model().posts().canPost()) << "nothing drawn, nothing to send";
+    EXPECT_EQ(bo.model().setup().services().live->sessionID(), std::nullopt)
         << "the first note's session is not this note's";
 }
 
@@ -762,9 +764,9 @@ TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart)
     ASSERT_TRUE(app.shows("conversation.empty"));
     bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
                   NewNoteStart::Paper{0xFFFFFFFF});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().loaded(); }, coDrawingPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bo.model().document().loaded(); }, coDrawingPatience));
     bo.drawPath({{0.2F, 0.3F}, {0.6F, 0.35F}});
-    ASSERT_TRUE(awaited(bo.model().post()));
+    ASSERT_TRUE(awaited(bo.model().posts().post()));
     ASSERT_NE(awaited(bo.outbox().drain()), SendOutcome::retry);
     bo.closeCanvas();
     const auto sent = awaited(bo.notes().refreshNotes(EntityID<ConversationKind>(conversation)));
@@ -781,7 +783,7 @@ TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart)
     bo.openCanvas(CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
                   NewNoteStart::Paper{0xFFFFFFFF});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bo.inRoom(); }, coDrawingPatience)) << bo.state();
-    const std::string live = bo.model().liveNoteID().value_or("");
+    const std::string live = bo.model().live().liveNoteID().value_or("");
     pushed(PushEvent::LiveNoteStarted{EntityID<ConversationKind>(conversation), EntityID<NoteKind>(live)});
     ASSERT_TRUE(app.shows("conversation.live.join"));
     app.press("conversation.live.join");

@@ -28,7 +28,7 @@ class CanvasCommentsTest : public CanvasStoreTest {
     }
     std::unique_ptr<CanvasModel> openModel(CanvasTarget target = opened()) {
         auto model = makeModel(std::move(target));
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         settleComments();
         return model;
     }
@@ -79,7 +79,7 @@ class CanvasCommentsTest : public CanvasStoreTest {
 
 TEST_F(CanvasCommentsTest, WithoutAStoreOrANoteNothingHappens) {
     auto offline = makeModel(conversation(), false);
-    QCoro::waitFor(offline->open());
+    QCoro::waitFor(offline->opening().open());
     offline->comments().openComments();
     offline->comments().setCommentDraft("hi");
     offline->comments().sendComment();
@@ -89,7 +89,7 @@ TEST_F(CanvasCommentsTest, WithoutAStoreOrANoteNothingHappens) {
     EXPECT_TRUE(offline->comments().commentThread().empty());
 
     auto scratch = makeModel(CanvasTarget::scratch(), true, nullptr);
-    QCoro::waitFor(scratch->open());
+    QCoro::waitFor(scratch->opening().open());
     settleComments();
     scratch->comments().openComments();
     EXPECT_FALSE(scratch->comments().commentsOpen());
@@ -98,7 +98,7 @@ TEST_F(CanvasCommentsTest, WithoutAStoreOrANoteNothingHappens) {
     // thread the user cannot write in.
     for (auto hold : {std::shared_ptr<FreshNoteHold>(), std::shared_ptr<FreshNoteHold>(heldNote())}) {
         auto unsent = makeModel(conversation(), true, hold);
-        QCoro::waitFor(unsent->open());
+        QCoro::waitFor(unsent->opening().open());
         settleComments();
         unsent->comments().openComments();
         EXPECT_TRUE(unsent->comments().commentsOpen());
@@ -122,7 +122,7 @@ TEST_F(CanvasCommentsTest, TheThreadFollowsTheStoreAndCountsOnlyOthersNewerThanT
     EXPECT_EQ(model->comments().commentReadAt(), 2000);
     EXPECT_EQ(model->comments().unseenCommentCount(), 0);
     stored("new", "friend", 3000);
-    model->services().comments->notifyWatchers();
+    model->setup().services().comments->notifyWatchers();
     settleComments();
     EXPECT_EQ(model->comments().commentThread().size(), 4U);
     EXPECT_EQ(model->comments().unseenCommentCount(), 1);
@@ -136,7 +136,7 @@ TEST_F(CanvasCommentsTest, TheThreadFollowsTheStoreAndCountsOnlyOthersNewerThanT
     // The watch stops with the model's say-so.
     model->comments().stopCommentWatch();
     stored("later", "friend", wallClock() + 60'000);
-    model->services().comments->notifyWatchers();
+    model->setup().services().comments->notifyWatchers();
     settleComments();
     EXPECT_EQ(model->comments().commentThread().size(), 4U);
 }

@@ -58,20 +58,20 @@ class CanvasErasingTest : public CanvasStoreTest {
         CanvasModel::Services services{drafts, nullptr, nullptr, {}, sleeper.sleep()};
         model = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, CanvasTarget::scratch(),
                                               std::nullopt, services);
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         // Three strokes stacked across the middle, the last on top.
         for (float y : {0.5F, 0.501F, 0.502F}) {
             model->handleInput(
                 {Event::begin(at(0.2F, y)), Event::extend({at(0.5F, y), at(0.8F, y)}), Event::end()});
         }
-        ASSERT_EQ(model->draft().pending().size(), 3U);
-        stackIDs = {model->draft().pending()[0].id(), model->draft().pending()[1].id(),
-                    model->draft().pending()[2].id()};
-        model->selectTool(DrawingTool::eraser);
+        ASSERT_EQ(model->document().draft().pending().size(), 3U);
+        stackIDs = {model->document().draft().pending()[0].id(), model->document().draft().pending()[1].id(),
+                    model->document().draft().pending()[2].id()};
+        model->tools().selectTool(DrawingTool::eraser);
     }
     std::vector<std::string> pendingIDs() const {
         std::vector<std::string> ids;
-        for (const auto& mark : model->draft().pending()) {
+        for (const auto& mark : model->document().draft().pending()) {
             ids.push_back(mark.id());
         }
         return ids;
@@ -114,25 +114,25 @@ TEST_F(CanvasErasingTest, MovingAwayRestartsTheWaitAndLiftingStopsIt) {
     model->handleInput({Event::extend({at(0.5F, 0.501F)})});
     EXPECT_EQ(pendingIDs().size(), 2U);
     // The tool changes while the finger rests; lifting it still ends the hold.
-    model->selectTool(DrawingTool::pen);
+    model->tools().selectTool(DrawingTool::pen);
     model->handleInput({Event::end()});
     EXPECT_FALSE(model->erasing().eraseHold());
-    EXPECT_FALSE(model->draft().erasing());
+    EXPECT_FALSE(model->document().draft().erasing());
     sleeper.pass();
     EXPECT_EQ(pendingIDs().size(), 2U);
     settle(*model);
-    EXPECT_EQ(savedDraft("scratch")->pending(), model->draft().pending());
+    EXPECT_EQ(savedDraft("scratch")->pending(), model->document().draft().pending());
 }
 
 TEST_F(CanvasErasingTest, SentMarksStayAndAnEmptyGestureAddsNoUndoStep) {
-    const auto& drawn = model->draft();
-    model->replaceDraft(
+    const auto& drawn = model->document().draft();
+    model->document().replaceDraft(
         DrawingDraft(drawn.background, drawn.pending(), {}, {}, std::nullopt, std::nullopt, {}, {}));
     settle(*model);
     auto saves = drafts->saves;
     model->handleInput({Event::begin(at(0.5F, 0.5F)), Event::end()});
-    EXPECT_EQ(model->draft().committed.size(), 3U);
-    EXPECT_FALSE(model->draft().canUndo());
+    EXPECT_EQ(model->document().draft().committed.size(), 3U);
+    EXPECT_FALSE(model->document().draft().canUndo());
     settle(*model);
     EXPECT_EQ(drafts->saves, saves + 1);
 }

@@ -62,21 +62,21 @@ class CanvasFillTest : public CanvasStoreTest {
         services.drafts = drafts;
         auto model = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, std::move(target),
                                                    NewNoteStart::Paper{0xFFFFFFFF}, std::move(services));
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         return model;
     }
     std::unique_ptr<CanvasModel> scratchModel() { return openModel(CanvasTarget::scratch(), {}); }
     void drawAcross(CanvasModel& model, float y) {
-        model.selectTool(DrawingTool::pen);
+        model.tools().selectTool(DrawingTool::pen);
         model.handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
                            Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
                            Event::end()});
     }
     void tap(CanvasModel& model, float x, float y) {
-        model.selectTool(DrawingTool::fill);
+        model.tools().selectTool(DrawingTool::fill);
         model.handleInput({Event::begin({x, y, std::nullopt, 0}), Event::end()});
     }
     static void finish(CanvasModel& model) {
@@ -100,11 +100,11 @@ TEST_F(CanvasFillTest, ATapOnEmptyPaperFillsARegionAndLogsIt) {
         openModel(CanvasTarget::conversation(EntityID<ConversationKind>("c1")), {.revisionFloor = floor});
     tap(*model, 0.5F, 0.5F);
     tap(*model, 0.2F, 0.2F); // dropped: the first fill still runs
-    EXPECT_TRUE(model->filling());
+    EXPECT_TRUE(model->fills().filling());
     finish(*model);
-    EXPECT_FALSE(model->filling());
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    const auto* fill = model->draft().pending().front().fill();
+    EXPECT_FALSE(model->fills().filling());
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    const auto* fill = model->document().draft().pending().front().fill();
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->colorARGB, 0xFF1B1B1FU);
     EXPECT_EQ(fill->authorUserID, "user");
@@ -115,16 +115,16 @@ TEST_F(CanvasFillTest, ATapOnEmptyPaperFillsARegionAndLogsIt) {
     EXPECT_EQ(statistics->counters["fill_uses"], 2);
     EXPECT_EQ(statistics->counters["tool.fill"], 2);
     settle(*model);
-    EXPECT_EQ(savedDraft("draft:c1")->pending(), model->draft().pending());
+    EXPECT_EQ(savedDraft("draft:c1")->pending(), model->document().draft().pending());
 }
 
 TEST_F(CanvasFillTest, TheInkOfTheMarkItselfIsNoChange) {
     auto model = scratchModel();
     drawAcross(*model, 0.5F);
-    auto drawn = model->draft();
+    auto drawn = model->document().draft();
     tap(*model, 0.5F, 0.5F);
     finish(*model);
-    EXPECT_EQ(model->draft(), drawn);
+    EXPECT_EQ(model->document().draft(), drawn);
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(
         lines[0],
@@ -137,23 +137,23 @@ TEST_F(CanvasFillTest, ARecolourChangesAPendingMarkInPlaceAndRestylesASentOne) {
     model->tools().setColorARGB(0xFFFF0000);
     tap(*model, 0.5F, 0.5F);
     finish(*model);
-    const auto* stroke = model->draft().pending().front().ink();
+    const auto* stroke = model->document().draft().pending().front().ink();
     ASSERT_TRUE(stroke);
     EXPECT_EQ(stroke->colorARGB, 0xFFFF0000U);
     EXPECT_EQ(lines,
               (std::vector<std::string>{"OrviFill: floor=unknown rgba=FFFF0000 result=RECOLOR_PENDING"}));
     EXPECT_EQ(statistics->counters["fill_recolours"], 1);
 
-    const auto& drawn = model->draft();
-    model->replaceDraft(
+    const auto& drawn = model->document().draft();
+    model->document().replaceDraft(
         DrawingDraft(drawn.background, drawn.pending(), {}, {}, std::nullopt, std::nullopt, {}, {}));
     model->tools().setColorARGB(0xFF0000FF);
     tap(*model, 0.5F, 0.5F);
     finish(*model);
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    const auto* restyle = model->draft().pending().front().restyle();
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    const auto* restyle = model->document().draft().pending().front().restyle();
     ASSERT_TRUE(restyle);
-    EXPECT_EQ(restyle->targetID, model->draft().committed.front().id());
+    EXPECT_EQ(restyle->targetID, model->document().draft().committed.front().id());
     EXPECT_EQ(lines.back(), "OrviFill: floor=unknown rgba=FF0000FF result=RECOLOR_STYLE_EDIT");
 }
 
@@ -188,7 +188,7 @@ TEST_F(CanvasFillTest, TheChosenToolDrawsTheWallsAheadOfTheFirstTap) {
     FillRaster::WallMemory& memory = FillRaster::WallMemory::shared();
     memory.forget();
     auto model = scratchModel();
-    const FillRaster::Size raster = FillRaster::size(model->draft().aspectRatio());
+    const FillRaster::Size raster = FillRaster::size(model->document().draft().aspectRatio());
     // Walls the memory keeps are found at once, even by an ask that is cancelled.
     const auto ready = [&](std::vector<Mark> marks) {
         const Cancelled cancelled = [] { return true; };
@@ -198,21 +198,21 @@ TEST_F(CanvasFillTest, TheChosenToolDrawsTheWallsAheadOfTheFirstTap) {
     };
     drawAcross(*model, 0.3F);
     EXPECT_EQ(model->fills().warmings(), 0);
-    model->selectTool(DrawingTool::fill);
+    model->tools().selectTool(DrawingTool::fill);
     warmed(*model);
-    EXPECT_TRUE(ready(model->draft().visibleMarks()));
+    EXPECT_TRUE(ready(model->document().draft().visibleMarks()));
 
-    model->applyRemote(peersSquare());
+    model->live().applyRemote(peersSquare());
     warmed(*model);
-    std::vector<Mark> withThePeers = model->draft().visibleMarks();
-    withThePeers.insert(withThePeers.end(), model->remoteMarksToShow().items().begin(),
-                        model->remoteMarksToShow().items().end());
+    std::vector<Mark> withThePeers = model->document().draft().visibleMarks();
+    withThePeers.insert(withThePeers.end(), model->live().remoteMarksToShow().items().begin(),
+                        model->live().remoteMarksToShow().items().end());
     EXPECT_TRUE(ready(withThePeers));
 
     const int64_t last = model->fills().warmings();
     drawAcross(*model, 0.8F);
     EXPECT_EQ(model->fills().warmings(), last) << "the pen's stroke is drawn no walls ahead";
-    EXPECT_FALSE(ready(model->draft().visibleMarks()));
+    EXPECT_FALSE(ready(model->document().draft().visibleMarks()));
     memory.forget();
 }
 
@@ -223,14 +223,14 @@ TEST_P(CanvasFillOverAPeerTest, APeersLinesBoundTheRegionUnlessTheUserErasedThem
     const bool erased = GetParam();
     auto model = scratchModel();
     // Only what a peer handed over can be erased here, as the eraser finds it.
-    model->applyRemote(erased ? peersSquare().handingOver("peer-device") : peersSquare());
+    model->live().applyRemote(erased ? peersSquare().handingOver("peer-device") : peersSquare());
     if (erased) {
-        model->replaceDraft(model->draft().dismiss({"square"}));
+        model->document().replaceDraft(model->document().draft().dismiss({"square"}));
     }
     tap(*model, 0.5F, 0.5F);
     finish(*model);
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    const auto* fill = model->draft().pending().front().fill();
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    const auto* fill = model->document().draft().pending().front().fill();
     ASSERT_TRUE(fill);
     EXPECT_TRUE(fill->covers(NormalizedPoint{0.5F, 0.5F}));
     EXPECT_EQ(fill->covers(NormalizedPoint{0.1F, 0.1F}), erased);
@@ -245,8 +245,8 @@ TEST_F(CanvasFillTest, TheFillDoesNotWaitForTheFloorButItsLineDoes) {
                            {.revisionFloor = floor.lookup()});
     tap(*model, 0.5F, 0.5F);
     finish(*model);
-    EXPECT_FALSE(model->filling());
-    EXPECT_EQ(model->draft().pending().size(), 1U);
+    EXPECT_FALSE(model->fills().filling());
+    EXPECT_EQ(model->document().draft().pending().size(), 1U);
     EXPECT_TRUE(lines.empty());
     floor.release(std::nullopt);
     ASSERT_EQ(lines.size(), 1U);
@@ -256,7 +256,7 @@ TEST_F(CanvasFillTest, TheFillDoesNotWaitForTheFloorButItsLineDoes) {
 TEST_F(CanvasFillTest, TheToleranceIsFourScreenPointsOnceThePaperWidthIsKnown) {
     auto model = scratchModel();
     EXPECT_EQ(model->fills().currentFillTolerance(), 0.01F);
-    model->setPaperWidthPoints(400);
+    model->view().setPaperWidthPoints(400);
     model->handleInput({Event::view(2, 0, 0)});
     EXPECT_EQ(model->fills().currentFillTolerance(), 0.005F);
     tap(*model, 0.5F, 0.5F);

@@ -67,7 +67,7 @@ class CanvasLiveTest : public CanvasStoreTest {
         auto model = std::make_unique<CanvasModel>(
             CanvasAuthor{"me", "d1"}, CanvasTarget::conversation(EntityID<ConversationKind>(conversation)),
             NewNoteStart::Paper{0xFFFFFFFF}, std::move(services));
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         pump();
         return model;
     }
@@ -77,14 +77,14 @@ class CanvasLiveTest : public CanvasStoreTest {
         hold->goLive("n1");
         // Joined once the room is followed and the store has told the note's comments.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
+            [&] { return model->live().liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
         pump();
         live->take();
         return model;
     }
     // Points a millisecond step apart, one sample each.
     void draw(CanvasModel& model, size_t points, int64_t step) {
-        model.selectTool(DrawingTool::pen);
+        model.tools().selectTool(DrawingTool::pen);
         model.handleInput({Event::begin(timedAt(0.1F, 0.2F))});
         for (size_t index = 1; index < points; ++index) {
             now += step;
@@ -128,21 +128,21 @@ TEST_F(CanvasLiveTest, FollowingSubscribesOnceAndJoinsTheFreshNoteOnceItIsLive) 
     auto model = makeModel();
     // The hold has no note yet: nothing to join.
     EXPECT_TRUE(live->calls.empty());
-    model->followLive();
+    model->live().followLive();
     EXPECT_EQ(live->canvases.size(), 1U);
     EXPECT_EQ(live->commentPeerLists.size(), 1U);
-    EXPECT_TRUE(model->followingLive());
+    EXPECT_TRUE(model->live().followingLive());
 
     hold->goLive("n1");
     // Commenting opens once the room has told who comments on the joined note.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return model->liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->live().liveNoteID() == "n1" && model->comments().canComment(); }, 5000));
     EXPECT_EQ(live->take(), (std::vector<std::string>{"join c1 n1"}));
 
-    model->stopLive();
+    model->live().stopLive();
     EXPECT_EQ(live->take(), (std::vector<std::string>{"leave n1"}));
-    EXPECT_FALSE(model->followingLive());
-    EXPECT_FALSE(model->liveNoteID());
+    EXPECT_FALSE(model->live().followingLive());
+    EXPECT_FALSE(model->live().liveNoteID());
     // Back on screen: followed again, the hold's note joined again.
     model->live().resumeLive();
     EXPECT_EQ(live->canvases.size(), 2U);
@@ -150,8 +150,8 @@ TEST_F(CanvasLiveTest, FollowingSubscribesOnceAndJoinsTheFreshNoteOnceItIsLive) 
 
     // Without a live session nothing live happens, and the comments are still watched.
     auto alone = makeModel(false);
-    alone->followLive();
-    EXPECT_FALSE(alone->followingLive());
+    alone->live().followLive();
+    EXPECT_FALSE(alone->live().followingLive());
     EXPECT_EQ(live->canvases.size(), 2U);
 }
 
@@ -165,7 +165,7 @@ TEST_F(CanvasLiveTest, AStrokeGrowsOnThePeersInBatchesAndEndsOnThemAsItWasKept) 
         conversation = "c" + std::to_string(step);
         auto model = joinedModel();
         draw(*model, 40, step);
-        const auto& kept = *model->draft().pending().back().ink();
+        const auto& kept = *model->document().draft().pending().back().ink();
         // The stroke as it grew: one begin with the first point, batches, one end.
         const auto ended = std::ranges::find_if(live->sent, [](const auto& operation) {
             return operation.template as<LiveStrokeOperation::End>();
@@ -198,13 +198,13 @@ TEST_F(CanvasLiveTest, AStrokeGrowsOnThePeersInBatchesAndEndsOnThemAsItWasKept) 
         EXPECT_EQ(model->sharing().sharedPoints(), 0);
         live->take();
         live->sent.clear();
-        model->stopLive();
+        model->live().stopLive();
     }
 }
 
 TEST_F(CanvasLiveTest, CancelUndoAndRedoWithdrawAndResendWholeStrokes) {
     auto model = joinedModel();
-    model->selectTool(DrawingTool::pen);
+    model->tools().selectTool(DrawingTool::pen);
     model->handleInput(
         {Event::begin(timedAt(0.1F, 0.1F)), Event::extend({timedAt(0.2F, 0.2F, 16)}), Event::cancel()});
     ASSERT_FALSE(live->calls.empty());
@@ -212,7 +212,7 @@ TEST_F(CanvasLiveTest, CancelUndoAndRedoWithdrawAndResendWholeStrokes) {
     EXPECT_TRUE(model->sharing().sharedMarks().empty());
     live->take();
 
-    model->replaceDraft(model->draft().add(strokeOf("s", 130)));
+    model->document().replaceDraft(model->document().draft().add(strokeOf("s", 130)));
     model->sharing().syncSharedMarks();
     EXPECT_EQ(live->take().size(), 5U);
     model->undo();
@@ -229,12 +229,13 @@ TEST_F(CanvasLiveTest, ANewcomerGetsTheWholeUnpostedDrawingPicturesFirstRestyles
     auto model = joinedModel();
     auto fill = *Fill::make("f", "me", "d1", 1, 1, Fill::bordered, 0xFF00FF00, {1});
     auto restyle = *StyleEdit::make("r", "me", "d1", "s", 0xFFFF0000);
-    model->replaceDraft(model->draft().add(strokeOf("s", 2)).add(fill).add(pictureOf("p")).add(restyle));
+    model->document().replaceDraft(
+        model->document().draft().add(strokeOf("s", 2)).add(fill).add(pictureOf("p")).add(restyle));
     live->play(live->peers, std::vector<PeerIdentity>{mia});
     pump();
     EXPECT_EQ(live->take(), (std::vector<std::string>{"sticker p", "fill f", "begin s 1", "points s 1",
                                                       "end s", "style r"}));
-    EXPECT_EQ(model->participants(), std::vector<PeerIdentity>{mia});
+    EXPECT_EQ(model->live().participants(), std::vector<PeerIdentity>{mia});
     // A list that only loses devices sends nothing.
     live->play(live->peers, std::vector<PeerIdentity>{});
     pump();
@@ -246,7 +247,7 @@ TEST_F(CanvasLiveTest, AStrokeBegunBeforeANewcomerCameGoesToTheRoomWholeOnceFini
         SCOPED_TRACE(newcomer ? "a newcomer during the stroke" : "nobody new");
         conversation = newcomer ? "c-newcomer" : "c-alone";
         auto model = joinedModel();
-        model->selectTool(DrawingTool::pen);
+        model->tools().selectTool(DrawingTool::pen);
         // Slow enough for the smoother to keep the first point where it went out.
         constexpr int64_t step = 60;
         model->handleInput({Event::begin(timedAt(0.1F, 0.2F))});
@@ -279,17 +280,17 @@ TEST_F(CanvasLiveTest, AStrokeBegunBeforeANewcomerCameGoesToTheRoomWholeOnceFini
 TEST_F(CanvasLiveTest, AnotherDevicesCommitSealsItsMarksAndShowsWhoPostedForAWhile) {
     live->names = {{"u2", "Mia"}};
     auto model = joinedModel();
-    model->replaceDraft(model->draft().add(strokeOf("a", 2)).add(strokeOf("b", 2)));
+    model->document().replaceDraft(model->document().draft().add(strokeOf("a", 2)).add(strokeOf("b", 2)));
     model->sharing().syncSharedMarks();
     live->take();
 
     live->play(live->commits, RoomCommit{.by = mia, .markIds = {"a", "x"}, .commentIds = {}});
     pump();
-    EXPECT_EQ(model->draft().sealed(), IdSet{"a"});
+    EXPECT_EQ(model->document().draft().sealed(), IdSet{"a"});
     EXPECT_EQ(model->live().committedElsewhereIDs(), (IdSet{"a", "x"}));
     EXPECT_FALSE(model->sharing().sharedMarks().contains("a"));
     EXPECT_TRUE(model->sharing().sharedMarks().contains("b"));
-    EXPECT_EQ(model->postedBy(), "Mia");
+    EXPECT_EQ(model->live().postedBy(), "Mia");
     EXPECT_TRUE(model->comments().postedLiveNote());
     // The sealed mark is no longer the user's to share or withdraw.
     model->sharing().syncSharedMarks();
@@ -299,11 +300,11 @@ TEST_F(CanvasLiveTest, AnotherDevicesCommitSealsItsMarksAndShowsWhoPostedForAWhi
     live->play(live->commits, RoomCommit{.by = {"u3", "d3"}, .markIds = {"y"}, .commentIds = {}});
     pump();
     const auto someone = localized(QStringLiteral("common_someone")).toStdString();
-    EXPECT_EQ(model->postedBy(), someone);
+    EXPECT_EQ(model->live().postedBy(), someone);
     EXPECT_EQ(sleeps.asked, (std::vector<std::chrono::milliseconds>(2, std::chrono::milliseconds(3000))));
     sleeps.wakeAll();
     pump();
-    EXPECT_FALSE(model->postedBy());
+    EXPECT_FALSE(model->live().postedBy());
 }
 
 TEST_F(CanvasLiveTest, IdeaRollsOfTheThreeAudiencesAreHeardEvenTwice) {
@@ -334,19 +335,19 @@ TEST_F(CanvasLiveTest, TheDraftIsStampedOnceAndAnEmptyCommitCallsNothing) {
     live->room = "r1";
     auto model = joinedModel();
     // Nothing drawn: nothing to stamp.
-    EXPECT_FALSE(model->draft().roomID);
+    EXPECT_FALSE(model->document().draft().roomID);
     draw(*model, 3, 5);
-    EXPECT_EQ(model->draft().liveSessionID, "s1");
-    EXPECT_EQ(model->draft().roomID, "r1");
+    EXPECT_EQ(model->document().draft().liveSessionID, "s1");
+    EXPECT_EQ(model->document().draft().roomID, "r1");
     live->session = "s2";
     live->room = "r2";
     draw(*model, 3, 5);
-    EXPECT_EQ(model->draft().roomID, "r1");
+    EXPECT_EQ(model->document().draft().roomID, "r1");
 
     live->take();
     model->sharing().withdrawSharedMarks({}, {});
     EXPECT_TRUE(live->calls.empty());
-    const auto strokeID = model->draft().pending().front().id();
+    const auto strokeID = model->document().draft().pending().front().id();
     model->sharing().withdrawSharedMarks({strokeID}, {"c"});
     EXPECT_EQ(live->take(), (std::vector<std::string>{"commit " + strokeID + " | c"}));
     EXPECT_FALSE(model->sharing().sharedMarks().contains(strokeID));
@@ -354,11 +355,11 @@ TEST_F(CanvasLiveTest, TheDraftIsStampedOnceAndAnEmptyCommitCallsNothing) {
 
 TEST_F(CanvasLiveTest, AMovedStickerIsSharedAtMostEvery50MillisecondsAndItsLastPlaceAlways) {
     auto model = joinedModel();
-    model->chooseShapeTool();
+    model->shapes().chooseShapeTool();
     model->handleInput(
         {Event::begin(timedAt(0.2F, 0.2F)), Event::extend({timedAt(0.4F, 0.4F)}), Event::end()});
-    ASSERT_TRUE(model->activeSticker());
-    const auto id = model->activeSticker()->stickerID;
+    ASSERT_TRUE(model->hand().activeSticker());
+    const auto id = model->hand().activeSticker()->stickerID;
     live->take();
     for (int move = 0; move < 10; ++move) {
         now += 10;
@@ -370,43 +371,43 @@ TEST_F(CanvasLiveTest, AMovedStickerIsSharedAtMostEvery50MillisecondsAndItsLastP
     sleeps.wakeAll();
     pump();
     EXPECT_EQ(live->take(), (std::vector<std::string>{"sticker " + id}));
-    EXPECT_EQ(model->sharing().sharedMarks().at(id), Mark::image(*model->activeSticker()));
+    EXPECT_EQ(model->sharing().sharedMarks().at(id), Mark::image(*model->hand().activeSticker()));
 }
 
 TEST_F(CanvasLiveTest, PeerMarksKnownOrErasedHereAreLeftOutOnceAPeerHandedOver) {
     auto model = joinedModel();
-    EXPECT_EQ(model->live().adoptRoomCommit(), model->draft());
+    EXPECT_EQ(model->live().adoptRoomCommit(), model->document().draft());
 
     const PeerIdentity leo{"u3", "d3"};
     auto canvas = withPeerStroke(withPeerStroke(SessionCanvas(), mia, "m1"), mia, "m2");
-    model->applyRemote(canvas);
-    model->replaceDraft(model->draft().add(strokeOf("own", 2)));
-    model->applyRemote(withPeerStroke(canvas, leo, "l1"));
+    model->live().applyRemote(canvas);
+    model->document().replaceDraft(model->document().draft().add(strokeOf("own", 2)));
+    model->live().applyRemote(withPeerStroke(canvas, leo, "l1"));
     live->play(live->commits, RoomCommit{.by = leo, .markIds = {"m1"}, .commentIds = {}});
     pump();
-    model->replaceDraft(model->draft().dismiss({"m2"}));
+    model->document().replaceDraft(model->document().draft().dismiss({"m2"}));
     EXPECT_EQ(idsOf(model->live().remoteMarksInProgress()), (std::vector<std::string>{"l1"}));
     // No one handed over yet: every peer mark is drawn, known or not.
-    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m1", "m2", "l1"}));
+    EXPECT_EQ(idsOf(model->live().remoteMarksToShow()), (std::vector<std::string>{"m1", "m2", "l1"}));
 
-    model->applyRemote(withPeerStroke(canvas, leo, "l1").handingOver("d2"));
-    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"l1"}));
+    model->live().applyRemote(withPeerStroke(canvas, leo, "l1").handingOver("d2"));
+    EXPECT_EQ(idsOf(model->live().remoteMarksToShow()), (std::vector<std::string>{"l1"}));
     EXPECT_TRUE(model->live().remoteMarksForDraft().empty());
     // The post holds the user's and the peers' marks in the order this canvas first saw them.
-    model->applyRemote(
+    model->live().applyRemote(
         withPeerStroke(withPeerStroke(SessionCanvas(), mia, "m3"), leo, "l1").handingOver("d2"));
     const auto posted = model->live().adoptRoomCommit();
     EXPECT_EQ(idsOf(posted.pending()), (std::vector<std::string>{"own", "l1", "m3"}));
     EXPECT_TRUE(posted.undoLog().empty());
 
     // A commit taking a mark hides it with no new canvas from the room, and so does an erase.
-    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m3", "l1"}));
+    EXPECT_EQ(idsOf(model->live().remoteMarksToShow()), (std::vector<std::string>{"m3", "l1"}));
     live->play(live->commits, RoomCommit{.by = leo, .markIds = {"l1"}, .commentIds = {}});
     pump();
-    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"m3"}));
-    model->applyRemote(withPeerStroke(withPeerStroke(canvas, leo, "l2"), leo, "l3").handingOver("d2"));
-    model->replaceDraft(model->draft().dismiss({"l3"}));
-    EXPECT_EQ(idsOf(model->remoteMarksToShow()), (std::vector<std::string>{"l2"}));
+    EXPECT_EQ(idsOf(model->live().remoteMarksToShow()), (std::vector<std::string>{"m3"}));
+    model->live().applyRemote(withPeerStroke(withPeerStroke(canvas, leo, "l2"), leo, "l3").handingOver("d2"));
+    model->document().replaceDraft(model->document().draft().dismiss({"l3"}));
+    EXPECT_EQ(idsOf(model->live().remoteMarksToShow()), (std::vector<std::string>{"l2"}));
 }
 
 TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevision) {
@@ -418,7 +419,7 @@ TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevisi
                                                                 .points = {timedAt(0.2F, 0.2F)}},
                                      mia, mia);
     const auto grown = begun.applying(LiveStrokeOperation::Points{"m2", {timedAt(0.4F, 0.4F)}}, mia, mia);
-    model->applyRemote(begun);
+    model->live().applyRemote(begun);
     ASSERT_EQ(model->live().remoteRevision(), 1);
     const struct {
         std::string what;
@@ -438,10 +439,11 @@ TEST_F(CanvasLiveTest, EveryCanvasCountsAFrameAndOnlyChangedFinishedMarksARevisi
     for (const auto& frame : frames) {
         const auto before = model->live().remoteRevision();
         const auto counted = model->live().remoteFrame();
-        model->applyRemote(frame.canvas);
+        model->live().applyRemote(frame.canvas);
         EXPECT_EQ(model->live().remoteFrame(), counted + 1) << frame.what;
         EXPECT_EQ(model->live().remoteRevision(), before + frame.revisions) << frame.what;
-        EXPECT_EQ(idsOf(model->remoteMarksToShow()), idsOf(frame.canvas.completedMarks())) << frame.what;
+        EXPECT_EQ(idsOf(model->live().remoteMarksToShow()), idsOf(frame.canvas.completedMarks()))
+            << frame.what;
     }
 }
 
@@ -578,10 +580,10 @@ TEST_F(CanvasLiveTest, SavingAFreshNoteOthersDrawInLeavesItOnTheServerForThem) {
             live->play(live->peers, std::vector<PeerIdentity>{mia});
             pump();
         }
-        ASSERT_EQ(model->participants().empty(), !joined);
+        ASSERT_EQ(model->live().participants().empty(), !joined);
         QCoro::waitFor(model->posts().leaveKeepingDraft());
         EXPECT_EQ(hold->ended, std::vector<bool>{joined}) << "released as sent only while others draw";
-        model->stopLive();
+        model->live().stopLive();
         EXPECT_EQ(live->take().back(), "leave n1 keeping") << "the drawing is handed over";
     }
 }
@@ -593,7 +595,7 @@ TEST_F(CanvasLiveTest, StoppingOnAFreshNoteNobodyJoinedDropsItsLiveCommentsAndLe
     draw(*model, 3, 5);
     ASSERT_EQ(rows().size(), 1U);
     live->take();
-    model->stopLive();
+    model->live().stopLive();
     // The dropped comments leave the store in a task of their own.
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows().empty(); }, 5000));
     EXPECT_EQ(live->take().back(), "leave n1 keeping");

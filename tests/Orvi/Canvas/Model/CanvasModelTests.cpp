@@ -40,7 +40,7 @@ class CanvasModelTest : public CanvasStoreTest {
             CanvasAuthor{"user", "device"}, std::move(target), std::move(start),
             CanvasModel::Services{
                 drafts, std::make_shared<NoPoster>(), std::make_shared<NoContributions>(), {}});
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
         return model;
@@ -48,7 +48,7 @@ class CanvasModelTest : public CanvasStoreTest {
     // A canvas opened on white paper, with its start saved.
     std::unique_ptr<CanvasModel> openModel(CanvasTarget target = conversation) {
         auto model = makeModel(std::move(target));
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         settle(*model);
         return model;
     }
@@ -92,59 +92,59 @@ TEST(CanvasModel, OnlyACanvasWithNothingToReadStartsLoaded) {
             services.contributions = std::make_shared<NoContributions>();
         }
         CanvasModel model({"u", "d"}, target, std::nullopt, services);
-        EXPECT_EQ(model.loaded(), loaded) << target.draftKey() << withDrafts << withContributions;
+        EXPECT_EQ(model.document().loaded(), loaded) << target.draftKey() << withDrafts << withContributions;
     }
 }
 
 TEST_F(CanvasModelTest, OpeningAppliesTheSavedDraftElseTheStart) {
     auto fresh = makeModel(conversation, NewNoteStart::Paper{0xFF1B1B1F});
-    QCoro::waitFor(fresh->open());
-    EXPECT_TRUE(fresh->loaded());
-    EXPECT_EQ(fresh->draft().background, CanvasBackground::colour(0xFF1B1B1F));
-    EXPECT_EQ(fresh->colorARGB(), 0xFFFFFFFFU); // white ink on dark paper
+    QCoro::waitFor(fresh->opening().open());
+    EXPECT_TRUE(fresh->document().loaded());
+    EXPECT_EQ(fresh->document().draft().background, CanvasBackground::colour(0xFF1B1B1F));
+    EXPECT_EQ(fresh->tools().colorARGB(), 0xFFFFFFFFU); // white ink on dark paper
     settle(*fresh);
-    EXPECT_EQ(savedDraft("draft:c1"), fresh->draft());
+    EXPECT_EQ(savedDraft("draft:c1"), fresh->document().draft());
 
     auto reopened = makeModel(conversation, NewNoteStart::Camera{});
-    QCoro::waitFor(reopened->open());
-    EXPECT_EQ(reopened->draft(), fresh->draft());
-    EXPECT_EQ(reopened->revision(), 1);
-    EXPECT_FALSE(reopened->choosingStart());
+    QCoro::waitFor(reopened->opening().open());
+    EXPECT_EQ(reopened->document().draft(), fresh->document().draft());
+    EXPECT_EQ(reopened->document().revision(), 1);
+    EXPECT_FALSE(reopened->starts().choosingStart());
 
     auto asking = makeModel(CanvasTarget::peer(EntityID<UserKind>("u1")), NewNoteStart::Camera{});
-    QCoro::waitFor(asking->open());
-    EXPECT_TRUE(asking->choosingStart());
+    QCoro::waitFor(asking->opening().open());
+    EXPECT_TRUE(asking->starts().choosingStart());
     auto scratch = makeModel(CanvasTarget::scratch(), std::nullopt);
-    QCoro::waitFor(scratch->open());
-    EXPECT_TRUE(scratch->loaded());
-    EXPECT_FALSE(scratch->choosingStart());
-    EXPECT_EQ(scratch->revision(), 0);
+    QCoro::waitFor(scratch->opening().open());
+    EXPECT_TRUE(scratch->document().loaded());
+    EXPECT_FALSE(scratch->starts().choosingStart());
+    EXPECT_EQ(scratch->document().revision(), 0);
 }
 
 TEST_F(CanvasModelTest, AnUnreadableSavedDraftOpensEmptyAndAFailedReadIsASaveError) {
     ASSERT_TRUE(QCoro::waitFor(storage->saveDraft(DraftRecord{"scratch", "not an envelope", 1})));
     auto model = makeModel(CanvasTarget::scratch(), std::nullopt);
-    QCoro::waitFor(model->open());
-    EXPECT_TRUE(model->loaded());
-    EXPECT_EQ(model->revision(), 0);
-    EXPECT_FALSE(model->saveError());
+    QCoro::waitFor(model->opening().open());
+    EXPECT_TRUE(model->document().loaded());
+    EXPECT_EQ(model->document().revision(), 0);
+    EXPECT_FALSE(model->document().saveError());
 
     drafts->failReads = true;
     auto failed = makeModel();
-    QCoro::waitFor(failed->open());
-    EXPECT_EQ(failed->saveError(), StorageError::diskFull());
-    EXPECT_TRUE(failed->loaded());
-    EXPECT_EQ(failed->draft().background, CanvasBackground::colour(0xFFFFFFFF));
+    QCoro::waitFor(failed->opening().open());
+    EXPECT_EQ(failed->document().saveError(), StorageError::diskFull());
+    EXPECT_TRUE(failed->document().loaded());
+    EXPECT_EQ(failed->document().draft().background, CanvasBackground::colour(0xFFFFFFFF));
 }
 
 TEST_F(CanvasModelTest, EqualValuesNotifyNobodyButCountersAlwaysDo) {
     auto model = openModel();
     QSignalSpy changes(model.get(), &ObservableObject::changed);
-    model->tools().setColorARGB(model->colorARGB());
-    model->setWidth(model->width());
-    model->replaceDraft(model->draft());
+    model->tools().setColorARGB(model->tools().colorARGB());
+    model->tools().setWidth(model->tools().width());
+    model->document().replaceDraft(model->document().draft());
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(model->revision(), 1);
+    EXPECT_EQ(model->document().revision(), 1);
 
     model->handleInput({Event::view(1, 0, 0)});
     EXPECT_EQ(changes.count(), 0);
@@ -160,16 +160,16 @@ TEST_F(CanvasModelTest, EqualValuesNotifyNobodyButCountersAlwaysDo) {
 
 TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     auto model = openModel();
-    model->selectTool(DrawingTool::pen);
+    model->tools().selectTool(DrawingTool::pen);
     auto events = strokeEvents();
     model->handleInput({events[0], events[1]});
     EXPECT_TRUE(model->ink().drawingLine());
-    EXPECT_FALSE(model->canPost());
-    ASSERT_TRUE(model->strokeInProgress());
-    auto drawingID = model->strokeInProgress()->strokeID;
+    EXPECT_FALSE(model->posts().canPost());
+    ASSERT_TRUE(model->ink().strokeInProgress());
+    auto drawingID = model->ink().strokeInProgress()->strokeID;
     EXPECT_EQ(drawingID, model->ink().inProgressID());
     model->tools().setColorARGB(0xFF00FF00);
-    model->setWidth(0.2F);
+    model->tools().setWidth(0.2F);
     model->handleInput({events[2]});
     // What is painted while drawing is the smoother's latest picture of every sample so far.
     StrokeSmoother reference(*Brushes::current(DrawingTool::pen).smoothing,
@@ -183,15 +183,15 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
             }
         }
     }
-    ASSERT_TRUE(model->strokeInProgress());
-    EXPECT_EQ(model->strokeInProgress()->points, reference.points());
-    EXPECT_EQ(model->strokeInProgress()->colorARGB, 0xFF1B1B1FU);
+    ASSERT_TRUE(model->ink().strokeInProgress());
+    EXPECT_EQ(model->ink().strokeInProgress()->points, reference.points());
+    EXPECT_EQ(model->ink().strokeInProgress()->colorARGB, 0xFF1B1B1FU);
     model->handleInput({events[3]});
 
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_FALSE(model->strokeInProgress());
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    const auto* stroke = model->draft().pending().front().ink();
+    EXPECT_FALSE(model->ink().strokeInProgress());
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    const auto* stroke = model->document().draft().pending().front().ink();
     ASSERT_TRUE(stroke);
     EXPECT_EQ(stroke->strokeID, drawingID);
     EXPECT_EQ(stroke->points, reference.points());
@@ -200,25 +200,25 @@ TEST_F(CanvasModelTest, AStrokeKeepsTheInkOfItsBeginAndIsSavedAndCounted) {
     EXPECT_EQ(stroke->width, Brushes::current(DrawingTool::pen).defaultWidth);
     EXPECT_EQ(stroke->points.size(), 4U);
     EXPECT_EQ(stroke->authorUserID, "user");
-    EXPECT_EQ(model->revision(), 2);
-    EXPECT_TRUE(model->canPost());
+    EXPECT_EQ(model->document().revision(), 2);
+    EXPECT_TRUE(model->posts().canPost());
     EXPECT_EQ(statistics->counters["strokes"], 1);
     settle(*model);
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
 }
 
 TEST_F(CanvasModelTest, TheTailCoversThePointsThatMayStillMove) {
     auto model = openModel();
     model->handleInput({Event::begin({0.1F, 0.1F, std::nullopt, 0})});
-    auto tail = model->formingTail();
+    auto tail = model->ink().formingTail();
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->id, model->ink().inProgressID());
     EXPECT_EQ(tail->from, 0);
-    EXPECT_EQ(model->tailBounds(model->ink().inProgressID(), 0), tail->bounds);
-    EXPECT_FALSE(model->tailBounds(model->ink().inProgressID(), 1));
-    EXPECT_FALSE(model->tailBounds("another stroke", 0));
+    EXPECT_EQ(model->ink().tailBounds(model->ink().inProgressID(), 0), tail->bounds);
+    EXPECT_FALSE(model->ink().tailBounds(model->ink().inProgressID(), 1));
+    EXPECT_FALSE(model->ink().tailBounds("another stroke", 0));
     model->handleInput({Event::cancel()});
-    EXPECT_FALSE(model->formingTail());
+    EXPECT_FALSE(model->ink().formingTail());
     auto empty = FormingTail::pointBounds({});
     EXPECT_TRUE(std::isinf(empty.x) && empty.x > 0 && std::isinf(empty.width) && empty.width < 0);
 }
@@ -231,8 +231,8 @@ TEST_F(CanvasModelTest, CancelsAndEmptyExtendsAddNothing) {
     model->handleInput({events[0], events[1], Event::extend({}), Event::cancel()});
     EXPECT_EQ(model->ink().cancelledStrokes(), 1);
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_EQ(model->revision(), 1);
+    EXPECT_TRUE(model->document().draft().pending().empty());
+    EXPECT_EQ(model->document().revision(), 1);
 }
 
 TEST_F(CanvasModelTest, ATouchEndsInTheInputThatTookItsBegin) {
@@ -240,22 +240,22 @@ TEST_F(CanvasModelTest, ATouchEndsInTheInputThatTookItsBegin) {
     auto events = strokeEvents();
     model->handleInput({events[0], events[1]});
     // The tool changes under the finger: the stroke still ends as a stroke.
-    model->selectTool(DrawingTool::fill);
+    model->tools().selectTool(DrawingTool::fill);
     model->handleInput({events[3]});
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_EQ(model->draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().size(), 1U);
     model->handleInput({events[0], events[3]});
-    EXPECT_EQ(model->draft().pending().size(), 1U); // the fill tool draws no ink
+    EXPECT_EQ(model->document().draft().pending().size(), 1U); // the fill tool draws no ink
 }
 
 TEST_F(CanvasModelTest, NothingIsDrawnBeforeTheCanvasIsLoadedButTheViewFollows) {
     auto model = makeModel();
     model->handleInput(strokeEvents());
     model->handleInput({Event::view(3, 0, 0.2F)});
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     EXPECT_FALSE(model->ink().drawingLine());
-    EXPECT_EQ(model->scale(), 3);
-    EXPECT_EQ(model->panY(), 0.2F);
+    EXPECT_EQ(model->view().scale(), 3);
+    EXPECT_EQ(model->view().panY(), 0.2F);
     EXPECT_EQ(drafts->saves, 0);
 }
 
@@ -266,8 +266,8 @@ TEST_F(CanvasModelTest, SavesRunOneAfterAnotherInCallOrder) {
     model->handleInput(strokeEvents(0.6F));
     settle(*model);
     EXPECT_EQ(drafts->log, (std::vector<std::string>{"start 2", "end 2", "start 3", "end 3"}));
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
-    EXPECT_EQ(model->draft().pending().size(), 2U);
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
+    EXPECT_EQ(model->document().draft().pending().size(), 2U);
 }
 
 TEST_F(CanvasModelTest, AFailedSaveIsKeptUntilTheNextSaveSucceeds) {
@@ -275,19 +275,19 @@ TEST_F(CanvasModelTest, AFailedSaveIsKeptUntilTheNextSaveSucceeds) {
     drafts->failSaves = true;
     model->handleInput(strokeEvents());
     settle(*model);
-    EXPECT_EQ(model->saveError(), StorageError::diskFull());
-    EXPECT_NE(savedDraft("draft:c1"), model->draft());
+    EXPECT_EQ(model->document().saveError(), StorageError::diskFull());
+    EXPECT_NE(savedDraft("draft:c1"), model->document().draft());
     drafts->failSaves = false;
     model->handleInput(strokeEvents(0.7F));
     settle(*model);
-    EXPECT_FALSE(model->saveError());
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
+    EXPECT_FALSE(model->document().saveError());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
 }
 
 TEST_F(CanvasModelTest, ASaveOutlivesItsModel) {
     auto model = openModel();
     model->handleInput(strokeEvents());
-    auto expected = model->draft();
+    auto expected = model->document().draft();
     // Going, the model waits for its writes.
     model.reset();
     EXPECT_EQ(savedDraft("draft:c1"), expected);
@@ -354,12 +354,12 @@ TEST_P(CanvasGoingTest, ItsPendingWorkEndsWithItAndNothingRunsAfterwards) {
     TaskScope caller;
     auto model = makeModel(GetParam().target);
     if (GetParam().opened) {
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         settleCalls();
     }
     GetParam().start(*model, caller);
     ASSERT_GT(callsUnderWay(), 0) << "the work waits on a call as the canvas goes";
-    const DrawingDraft last = model->draft();
+    const DrawingDraft last = model->document().draft();
     model.reset();
     EXPECT_EQ(callsUnderWay(), 0) << "the going waits for the calls under way";
     EXPECT_TRUE(caller.isIdle()) << "what awaited the canvas has its answer";
@@ -386,19 +386,20 @@ INSTANTIATE_TEST_SUITE_P(
                     .target = conversation,
                     .start =
                         [](CanvasModel& model, TaskScope&) {
-                            model.selectTool(DrawingTool::fill);
+                            model.tools().selectTool(DrawingTool::fill);
                             model.handleInput({Event::begin({0.5F, 0.5F, std::nullopt, 0}), Event::end()});
-                            EXPECT_TRUE(model.filling());
+                            EXPECT_TRUE(model.fills().filling());
                         },
                     .leaves =
                         [](CanvasGoingTest& test, const DrawingDraft& last) {
                             EXPECT_EQ(test.stored("draft:c1"), last) << "the stopped fill edited nothing";
                         }},
-        PendingWork{.name = "Opening",
-                    .target = CanvasTarget::note(EntityID<NoteKind>("n1")),
-                    .opened = false,
-                    .start = [](CanvasModel& model, TaskScope& caller) { caller.start(model.open()); },
-                    .leaves = [](CanvasGoingTest&, const DrawingDraft&) {}},
+        PendingWork{
+            .name = "Opening",
+            .target = CanvasTarget::note(EntityID<NoteKind>("n1")),
+            .opened = false,
+            .start = [](CanvasModel& model, TaskScope& caller) { caller.start(model.opening().open()); },
+            .leaves = [](CanvasGoingTest&, const DrawingDraft&) {}},
         PendingWork{.name = "CommentSend",
                     .target = CanvasTarget::note(EntityID<NoteKind>("n1")),
                     .start =
@@ -421,7 +422,7 @@ TEST(CanvasModel, ItsSleepEndsEarlyOnceTheCanvasHasGone) {
     auto sleeping = [](auto sleep, bool& woke) -> QCoro::Task<> {
         co_await sleep(std::chrono::hours(1));
         woke = true;
-    }(model->steadySleep(), woke);
+    }(model->setup().steadySleep(), woke);
     model.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return woke; }, 10000));
 }
@@ -430,18 +431,18 @@ TEST_F(CanvasModelTest, UndoRedoAndClearCountAndSaveEvenWhenNothingChanges) {
     auto model = openModel();
     auto saves = drafts->saves;
     model->undo();
-    EXPECT_EQ(model->revision(), 1);
+    EXPECT_EQ(model->document().revision(), 1);
     EXPECT_EQ(statistics->counters["undo"], 1);
     model->handleInput(strokeEvents());
-    auto drawn = model->draft();
+    auto drawn = model->document().draft();
     model->undo();
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
     model->redo();
-    EXPECT_EQ(model->draft().pending(), drawn.pending());
+    EXPECT_EQ(model->document().draft().pending(), drawn.pending());
     model->clear();
     model->clear();
-    EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_EQ(model->revision(), 5);
+    EXPECT_TRUE(model->document().draft().pending().empty());
+    EXPECT_EQ(model->document().revision(), 5);
     EXPECT_EQ(statistics->counters["redo"], 1);
     EXPECT_EQ(statistics->counters["clear"], 2);
     settle(*model);
@@ -450,50 +451,50 @@ TEST_F(CanvasModelTest, UndoRedoAndClearCountAndSaveEvenWhenNothingChanges) {
 
 TEST_F(CanvasModelTest, CanPostNeedsAPosterALoadedCanvasAndSomethingToSend) {
     auto model = openModel();
-    EXPECT_FALSE(model->canPost()); // white paper, nothing drawn
+    EXPECT_FALSE(model->posts().canPost()); // white paper, nothing drawn
     model->handleInput(strokeEvents());
-    EXPECT_TRUE(model->canPost());
+    EXPECT_TRUE(model->posts().canPost());
     auto scratch = std::make_unique<CanvasModel>(CanvasAuthor{"u", "d"}, CanvasTarget::scratch(),
                                                  std::nullopt, CanvasModel::Services{});
     scratch->handleInput(strokeEvents());
-    EXPECT_EQ(scratch->draft().pending().size(), 1U);
-    EXPECT_FALSE(scratch->canPost());
+    EXPECT_EQ(scratch->document().draft().pending().size(), 1U);
+    EXPECT_FALSE(scratch->posts().canPost());
     auto note =
         std::make_unique<CanvasModel>(CanvasAuthor{"u", "d"}, CanvasTarget::note(EntityID<NoteKind>("n")),
                                       std::nullopt, CanvasModel::Services{});
     note->handleInput(strokeEvents());
-    EXPECT_FALSE(note->canPost()); // no contributions service, and the note never loaded
+    EXPECT_FALSE(note->posts().canPost()); // no contributions service, and the note never loaded
 }
 
 TEST_F(CanvasModelTest, EachToolKeepsItsWidthAndOpacity) {
     auto model = openModel();
-    model->selectTool(DrawingTool::pen);
-    model->setWidth(0.05F);
-    model->setOpacity(0.5F);
-    model->selectTool(DrawingTool::marker);
-    EXPECT_EQ(model->width(), Brushes::current(DrawingTool::marker).defaultWidth);
-    EXPECT_EQ(model->opacity(), Brushes::current(DrawingTool::marker).defaultOpacity);
-    model->selectTool(DrawingTool::pen);
-    EXPECT_EQ(model->width(), 0.05F);
-    EXPECT_EQ(model->opacity(), 0.5F);
-    model->selectTool(DrawingTool::pen);
-    EXPECT_EQ(model->width(), 0.05F);
+    model->tools().selectTool(DrawingTool::pen);
+    model->tools().setWidth(0.05F);
+    model->tools().setOpacity(0.5F);
+    model->tools().selectTool(DrawingTool::marker);
+    EXPECT_EQ(model->tools().width(), Brushes::current(DrawingTool::marker).defaultWidth);
+    EXPECT_EQ(model->tools().opacity(), Brushes::current(DrawingTool::marker).defaultOpacity);
+    model->tools().selectTool(DrawingTool::pen);
+    EXPECT_EQ(model->tools().width(), 0.05F);
+    EXPECT_EQ(model->tools().opacity(), 0.5F);
+    model->tools().selectTool(DrawingTool::pen);
+    EXPECT_EQ(model->tools().width(), 0.05F);
 }
 
 TEST_F(CanvasModelTest, GlitterIsSeededWithTheOpaqueInkOnce) {
     auto model = openModel();
     model->tools().setColorARGB(0x801B1B1F);
-    model->selectTool(DrawingTool::glitter);
-    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
+    model->tools().selectTool(DrawingTool::glitter);
+    EXPECT_EQ(model->tools().glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
     model->tools().setColorARGB(0xFF00FF00);
-    model->selectTool(DrawingTool::pen);
-    model->selectTool(DrawingTool::glitter);
-    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
+    model->tools().selectTool(DrawingTool::pen);
+    model->tools().selectTool(DrawingTool::glitter);
+    EXPECT_EQ(model->tools().glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
 
     // One glitter colour gives the stroke its colour and no sparkles.
     model->tools().setColorARGB(0xFF123456);
     model->handleInput(strokeEvents());
-    const auto* stroke = model->draft().pending().back().ink();
+    const auto* stroke = model->document().draft().pending().back().ink();
     ASSERT_TRUE(stroke);
     EXPECT_EQ(stroke->colorARGB & 0x00FFFFFF, 0x1B1B1FU);
     EXPECT_TRUE(stroke->glitterColors.empty());
@@ -513,7 +514,7 @@ TEST_F(CanvasModelTest, InkFoldsTheOpacityIntoItsAlpha) {
              {0x80102030, 0.5F, 0x40102030},
          }) {
         model->tools().setColorARGB(argb);
-        model->setOpacity(opacity);
+        model->tools().setOpacity(opacity);
         EXPECT_EQ(model->tools().inkARGB(), ink) << std::hex << argb << " " << opacity;
     }
 }
@@ -524,17 +525,17 @@ TEST_F(CanvasModelTest, APresetChoosesItsBaseToolByLowerCaseName) {
     ASSERT_TRUE(recipe);
     auto preset = BrushPreset{"soft", 1, "Soft", *recipe};
     model->tools().choosePreset(preset);
-    EXPECT_EQ(model->tool(), DrawingTool::marker);
+    EXPECT_EQ(model->tools().tool(), DrawingTool::marker);
     EXPECT_EQ(model->tools().brushPreset(), preset);
-    EXPECT_EQ(model->width(), recipe->resolve().defaultWidth);
+    EXPECT_EQ(model->tools().width(), recipe->resolve().defaultWidth);
     EXPECT_EQ(statistics->counters["brush.soft"], 1);
-    model->selectTool(DrawingTool::pen);
+    model->tools().selectTool(DrawingTool::pen);
     EXPECT_FALSE(model->tools().brushPreset());
 
     auto unknown = BrushRecipe::make("odd", 1, "MARKER", 1, {});
     unknown->baseTool = "QUILL";
     model->tools().choosePreset(BrushPreset{"odd", 1, "Odd", *unknown});
-    EXPECT_EQ(model->tool(), DrawingTool::pen);
+    EXPECT_EQ(model->tools().tool(), DrawingTool::pen);
 }
 
 } // namespace
@@ -544,32 +545,32 @@ namespace {
 TEST_F(CanvasModelTest, TheUsersInkStopsFollowingThePaper) {
     auto model = openModel();
     model->opening().followPaperWithInk(0.19);
-    EXPECT_EQ(model->colorARGB(), 0xFFFFFFFFU);
+    EXPECT_EQ(model->tools().colorARGB(), 0xFFFFFFFFU);
     model->opening().followPaperWithInk(0.2);
-    EXPECT_EQ(model->colorARGB(), 0xFF1B1B1FU);
-    model->selectTool(DrawingTool::eraser);
-    model->chooseInk(0x80FF0000);
+    EXPECT_EQ(model->tools().colorARGB(), 0xFF1B1B1FU);
+    model->tools().selectTool(DrawingTool::eraser);
+    model->tools().chooseInk(0x80FF0000);
     EXPECT_TRUE(model->tools().userChoseInk());
-    EXPECT_EQ(model->colorARGB(), 0x80FF0000U); // stored as given
-    EXPECT_EQ(model->tool(), DrawingTool::brush);
+    EXPECT_EQ(model->tools().colorARGB(), 0x80FF0000U); // stored as given
+    EXPECT_EQ(model->tools().tool(), DrawingTool::brush);
     model->opening().followPaperWithInk(0.1);
-    EXPECT_EQ(model->colorARGB(), 0x80FF0000U);
+    EXPECT_EQ(model->tools().colorARGB(), 0x80FF0000U);
 }
 
 TEST_F(CanvasModelTest, GlitterColoursToggleOpaqueUpToFiveAndKeepTheLast) {
     auto model = openModel();
     model->tools().setColorARGB(0x401B1B1F);
-    model->toggleGlitterColour(0x101B1B1F);
-    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
+    model->tools().toggleGlitterColour(0x101B1B1F);
+    EXPECT_EQ(model->tools().glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
     EXPECT_TRUE(model->tools().userChoseInk());
-    model->toggleGlitterColour(0x80112233);
-    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F, 0xFF112233}));
-    model->toggleGlitterColour(0x10112233);
-    EXPECT_EQ(model->glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
+    model->tools().toggleGlitterColour(0x80112233);
+    EXPECT_EQ(model->tools().glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F, 0xFF112233}));
+    model->tools().toggleGlitterColour(0x10112233);
+    EXPECT_EQ(model->tools().glitterColors(), (std::vector<uint32_t>{0xFF1B1B1F}));
     for (uint32_t colour : {1U, 2U, 3U, 4U, 5U}) {
-        model->toggleGlitterColour(colour);
+        model->tools().toggleGlitterColour(colour);
     }
-    EXPECT_EQ(model->glitterColors(),
+    EXPECT_EQ(model->tools().glitterColors(),
               (std::vector<uint32_t>{0xFF1B1B1F, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}));
 }
 
@@ -582,13 +583,13 @@ TEST_F(CanvasModelTest, TheSlidersKeepTheirRanges) {
     for (const auto& [value, opacity] :
          std::vector<Case>{{0, 0.03F}, {0.03F, 0.03F}, {0.5F, 0.5F}, {1.5F, 1}}) {
         model->tools().slideOpacity(value);
-        EXPECT_EQ(model->opacity(), opacity) << value;
+        EXPECT_EQ(model->tools().opacity(), opacity) << value;
     }
-    model->selectTool(DrawingTool::marker);
+    model->tools().selectTool(DrawingTool::marker);
     model->tools().slideWidth(0);
-    EXPECT_FLOAT_EQ(model->width() * Brushes::current(DrawingTool::marker).widthFactor, 0.004F);
+    EXPECT_FLOAT_EQ(model->tools().width() * Brushes::current(DrawingTool::marker).widthFactor, 0.004F);
     model->tools().slideWidth(1);
-    EXPECT_FLOAT_EQ(model->width() * Brushes::current(DrawingTool::marker).widthFactor, 0.18F);
+    EXPECT_FLOAT_EQ(model->tools().width() * Brushes::current(DrawingTool::marker).widthFactor, 0.18F);
 }
 
 } // namespace

@@ -150,7 +150,7 @@ class CanvasOpeningTest : public CanvasStoreTest {
         services.freshNote = hold;
         auto made = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, std::move(target),
                                                   std::move(start), std::move(services));
-        made->setUsage(std::make_shared<CanvasUsage>(
+        made->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
         return made;
@@ -171,99 +171,102 @@ class CanvasOpeningTest : public CanvasStoreTest {
 TEST_F(CanvasOpeningTest, ANoteOpensOnItsMarksWithTheQueuedOnesOnTop) {
     contributions->queued = {{"p1", {ink("m2"), ink("q1")}, std::nullopt}, {"p2", {ink("q1")}, std::nullopt}};
     auto canvas = noteModel();
-    QCoro::waitFor(canvas->open());
-    ASSERT_TRUE(canvas->loaded());
+    QCoro::waitFor(canvas->opening().open());
+    ASSERT_TRUE(canvas->document().loaded());
     EXPECT_EQ(canvas->opening().openedNoteID(), "n1");
     EXPECT_TRUE(canvas->opening().openedNotePosted());
-    EXPECT_EQ(canvas->note(), contributions->note);
+    EXPECT_EQ(canvas->opening().note(), contributions->note);
     // A repeated canonical mark shows once in its place; two queued ones both stay.
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1", "q1"}));
-    EXPECT_EQ(canvas->colorARGB(), 0xFFFFFFFFU); // white ink on the note's dark paper
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()),
+              (std::vector<std::string>{"m1", "m2", "q1", "q1"}));
+    EXPECT_EQ(canvas->tools().colorARGB(), 0xFFFFFFFFU); // white ink on the note's dark paper
     EXPECT_EQ(statistics->counters["notes_opened"], 1);
 
     // The opening picture stays until the surface drew this note at the current revision.
     EXPECT_TRUE(canvas->opening().openingPicture());
-    canvas->paperRendered("n1", canvas->revision() - 1);
-    canvas->paperRendered("other", canvas->revision());
+    canvas->opening().paperRendered("n1", canvas->document().revision() - 1);
+    canvas->opening().paperRendered("other", canvas->document().revision());
     EXPECT_TRUE(canvas->opening().openingPicture());
-    canvas->paperRendered("n1", canvas->revision());
+    canvas->opening().paperRendered("n1", canvas->document().revision());
     EXPECT_FALSE(canvas->opening().openingPicture());
 
     // A discarded contribution leaves the draft.
     QCoro::waitFor(canvas->opening().discardQueuedContribution("p1"));
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "q1"}));
     QCoro::waitFor(canvas->opening().discardQueuedContribution("p2"));
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()), (std::vector<std::string>{"m1", "m2"}));
 }
 
 TEST_F(CanvasOpeningTest, AnOpenNoteTakesInALaterRevisionAndKeepsWhatTheUserHasNotSent) {
     auto canvas = noteModel();
-    QCoro::waitFor(canvas->open());
-    canvas->followLive();
+    QCoro::waitFor(canvas->opening().open());
+    canvas->live().followLive();
     canvas->handleInput({Event::begin({0.1F, 0.7F, std::nullopt, 0}),
                          Event::extend({{0.5F, 0.7F, std::nullopt, 16}}), Event::end()});
-    ASSERT_EQ(canvas->draft().pending().size(), 1U);
-    const std::string mine = canvas->draft().pending().front().id();
+    ASSERT_EQ(canvas->document().draft().pending().size(), 1U);
+    const std::string mine = canvas->document().draft().pending().front().id();
 
     // Nothing newer: nothing changes.
-    const auto revision = canvas->revision();
+    const auto revision = canvas->document().revision();
     contributions->announce();
     QCoreApplication::processEvents();
-    EXPECT_EQ(canvas->revision(), revision);
+    EXPECT_EQ(canvas->document().revision(), revision);
 
     // Someone else drew on the note, away from any live room; this computer heard of it.
     contributions->note.currentSequence = 3;
     contributions->canonical.push_back(ink("m3", 0.4F));
     contributions->announce();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->note() && canvas->note()->currentSequence == 3; }));
-    EXPECT_EQ(idsOf(canvas->draft().visibleMarks()), (std::vector<std::string>{"m1", "m2", "m3", mine}));
-    ASSERT_EQ(canvas->draft().pending().size(), 1U);
-    EXPECT_EQ(canvas->draft().pending().front().id(), mine);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return canvas->opening().note() && canvas->opening().note()->currentSequence == 3; }));
+    EXPECT_EQ(idsOf(canvas->document().draft().visibleMarks()),
+              (std::vector<std::string>{"m1", "m2", "m3", mine}));
+    ASSERT_EQ(canvas->document().draft().pending().size(), 1U);
+    EXPECT_EQ(canvas->document().draft().pending().front().id(), mine);
 
     // A canvas that stopped following hears of no more.
-    canvas->stopLive();
+    canvas->live().stopLive();
     contributions->note.currentSequence = 4;
     contributions->canonical.push_back(ink("m4", 0.5F));
     contributions->announce();
     QCoreApplication::processEvents();
-    EXPECT_EQ(canvas->note()->currentSequence, 3);
+    EXPECT_EQ(canvas->opening().note()->currentSequence, 3);
 }
 
 TEST_F(CanvasOpeningTest, ANoteThatCannotBeReadStaysUnloaded) {
     contributions->readable = false;
     contributions->queued = {{"p1", {ink("q1")}, std::nullopt}};
     auto canvas = noteModel();
-    QCoro::waitFor(canvas->open());
-    EXPECT_FALSE(canvas->loaded());
-    EXPECT_TRUE(canvas->openFailed());
+    QCoro::waitFor(canvas->opening().open());
+    EXPECT_FALSE(canvas->document().loaded());
+    EXPECT_TRUE(canvas->opening().openFailed());
     EXPECT_EQ(canvas->opening().queued().size(), 1U);
     EXPECT_TRUE(canvas->opening().openingPicture());
-    EXPECT_FALSE(canvas->canPost());
+    EXPECT_FALSE(canvas->posts().canPost());
 }
 
 TEST_F(CanvasOpeningTest, AContributionCommitsWhatWasVisible) {
     auto canvas = noteModel();
-    QCoro::waitFor(canvas->open());
+    QCoro::waitFor(canvas->opening().open());
     // Nothing drawn is nothing to send.
-    EXPECT_FALSE(QCoro::waitFor(canvas->post()));
+    EXPECT_FALSE(QCoro::waitFor(canvas->posts().post()));
     canvas->handleInput({Event::begin({0.1F, 0.2F, std::nullopt, 0}),
                          Event::extend({{0.5F, 0.2F, std::nullopt, 16}}), Event::end()});
     contributions->queues = false;
-    EXPECT_FALSE(QCoro::waitFor(canvas->post()));
+    EXPECT_FALSE(QCoro::waitFor(canvas->posts().post()));
     EXPECT_EQ(canvas->posts().postFailure(), NewNoteFailure::queue);
-    EXPECT_FALSE(canvas->posts().left());
-    ASSERT_EQ(canvas->draft().pending().size(), 1U);
+    EXPECT_FALSE(canvas->document().left());
+    ASSERT_EQ(canvas->document().draft().pending().size(), 1U);
 
     contributions->queues = true;
-    auto visible = canvas->draft().visibleMarks();
-    auto revision = canvas->revision();
-    auto sent = QCoro::waitFor(canvas->post());
+    auto visible = canvas->document().draft().visibleMarks();
+    auto revision = canvas->document().revision();
+    auto sent = QCoro::waitFor(canvas->posts().post());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->rawValue, conversationID);
     EXPECT_FALSE(canvas->posts().postFailure());
-    EXPECT_TRUE(canvas->draft().pending().empty());
-    EXPECT_EQ(canvas->draft().committed, visible);
-    EXPECT_EQ(canvas->revision(), revision + 1);
+    EXPECT_TRUE(canvas->document().draft().pending().empty());
+    EXPECT_EQ(canvas->document().draft().committed, visible);
+    EXPECT_EQ(canvas->document().revision(), revision + 1);
     EXPECT_EQ(canvas->opening().queued().size(), 1U);
     EXPECT_EQ(statistics->counters["notes_posted"], 2); // each hand-off counts, the failed one too
 }
@@ -272,20 +275,20 @@ TEST_F(CanvasOpeningTest, NewNotesApplyTheirStart) {
     struct Case {
         NewNoteStart start;
         bool withPhotos;
-        std::optional<CanvasModel::PhotoSource> asking;
+        std::optional<CanvasStarts::PhotoSource> asking;
     };
     for (const auto& [start, withPhotos, asking] : std::vector<Case>{
-             {NewNoteStart::Camera{}, true, CanvasModel::PhotoSource::camera},
-             {NewNoteStart::Gallery{}, true, CanvasModel::PhotoSource::library},
+             {NewNoteStart::Camera{}, true, CanvasStarts::PhotoSource::camera},
+             {NewNoteStart::Gallery{}, true, CanvasStarts::PhotoSource::library},
              {NewNoteStart::Camera{}, false, std::nullopt},
          }) {
         if (!withPhotos) {
             photos = nullptr;
         }
         auto canvas = model(CanvasTarget::peer(EntityID<UserKind>("u1")), start);
-        QCoro::waitFor(canvas->open());
-        EXPECT_TRUE(canvas->choosingStart());
-        EXPECT_EQ(canvas->askingPhoto(), asking);
+        QCoro::waitFor(canvas->opening().open());
+        EXPECT_TRUE(canvas->starts().choosingStart());
+        EXPECT_EQ(canvas->starts().askingPhoto(), asking);
     }
     // A peer canvas has no fresh live note to follow.
     EXPECT_TRUE(hold->followed.empty());
@@ -296,14 +299,14 @@ TEST_F(CanvasOpeningTest, ASavedDraftIgnoresTheStartAndFollowsTheFreshNote) {
                               std::nullopt, {}, {});
     ASSERT_TRUE(QCoro::waitFor(stored->save(saved, "draft:" + conversationID)));
     auto canvas = model(conversation(), NewNoteStart::Camera{});
-    QCoro::waitFor(canvas->open());
-    EXPECT_FALSE(canvas->choosingStart());
-    EXPECT_EQ(canvas->draft().background, saved.background);
+    QCoro::waitFor(canvas->opening().open());
+    EXPECT_FALSE(canvas->starts().choosingStart());
+    EXPECT_EQ(canvas->document().draft().background, saved.background);
     EXPECT_EQ(hold->followed, std::vector{saved.background});
 
     // A post with a fresh live note hands it to the poster and ends the hold as posted.
     hold->held = "live-note";
-    EXPECT_TRUE(QCoro::waitFor(canvas->post()));
+    EXPECT_TRUE(QCoro::waitFor(canvas->posts().post()));
     EXPECT_EQ(poster->freshNotes, std::vector<std::optional<std::string>>{"live-note"});
     EXPECT_EQ(hold->ended, std::vector{true});
 }
@@ -313,55 +316,55 @@ TEST_F(CanvasOpeningTest, PapersAndTheirStyles) {
                                      {"lined", 2, "Lined", "plain", 0.05F, 0.001F, int32_t(0xFF8090A0)},
                                      {"grid", 1, "Grid", "grid", 0.05F, 0.001F, int32_t(0xFF8090A0)}};
     auto canvas = model(conversation());
-    QCoro::waitFor(canvas->open());
+    QCoro::waitFor(canvas->opening().open());
     // The later preset of an id wins; a plain one, an unknown style and no style give plain paper.
     for (const auto& style : std::vector<std::optional<std::string>>{"lined", "unknown", std::nullopt}) {
-        QCoro::waitFor(canvas->choosePaper(0xFFFFF4C2, style, presets));
-        EXPECT_EQ(canvas->draft().background, CanvasBackground::colour(0xFFFFF4C2));
+        QCoro::waitFor(canvas->starts().choosePaper(0xFFFFF4C2, style, presets));
+        EXPECT_EQ(canvas->document().draft().background, CanvasBackground::colour(0xFFFFF4C2));
     }
-    QCoro::waitFor(canvas->choosePaper(0xFFFFF4C2, "grid", presets));
-    const auto* paper = canvas->draft().background.photo();
+    QCoro::waitFor(canvas->starts().choosePaper(0xFFFFF4C2, "grid", presets));
+    const auto* paper = canvas->document().draft().background.photo();
     ASSERT_TRUE(paper);
     EXPECT_TRUE(paper->isPaper);
     EXPECT_TRUE(canvas->opening().paperPhoto());
-    EXPECT_FALSE(canvas->importingPhoto());
+    EXPECT_FALSE(canvas->starts().importingPhoto());
     // A rendered paper alone is nothing to send.
-    EXPECT_FALSE(canvas->canPost());
+    EXPECT_FALSE(canvas->posts().canPost());
     // Without a photo store a styled paper is plain paper.
     photos = nullptr;
     auto plain = model(conversation());
-    QCoro::waitFor(plain->open());
-    QCoro::waitFor(plain->choosePaper(0xFFDDF1E4, "grid", presets));
-    EXPECT_EQ(plain->draft().background, CanvasBackground::colour(0xFFDDF1E4));
+    QCoro::waitFor(plain->opening().open());
+    QCoro::waitFor(plain->starts().choosePaper(0xFFDDF1E4, "grid", presets));
+    EXPECT_EQ(plain->document().draft().background, CanvasBackground::colour(0xFFDDF1E4));
 }
 
 TEST_F(CanvasOpeningTest, APhotoIsKeptFramedAndFollowedByTheInk) {
     auto canvas = model(conversation(), NewNoteStart::Camera{});
-    QCoro::waitFor(canvas->open());
+    QCoro::waitFor(canvas->opening().open());
     photos->fails = true;
-    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::camera));
-    EXPECT_EQ(canvas->photoError(), "camera_use_failed");
-    EXPECT_EQ(canvas->askingPhoto(), CanvasModel::PhotoSource::camera);
+    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasStarts::PhotoSource::camera));
+    EXPECT_EQ(canvas->starts().photoError(), "camera_use_failed");
+    EXPECT_EQ(canvas->starts().askingPhoto(), CanvasStarts::PhotoSource::camera);
     photos->fails = false;
-    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::camera));
-    EXPECT_FALSE(canvas->photoError());
-    EXPECT_FALSE(canvas->askingPhoto());
-    ASSERT_TRUE(canvas->framing());
+    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasStarts::PhotoSource::camera));
+    EXPECT_FALSE(canvas->starts().photoError());
+    EXPECT_FALSE(canvas->starts().askingPhoto());
+    ASSERT_TRUE(canvas->starts().framing());
     // A cancelled camera photo goes and the camera opens again.
     canvas->starts().cancelFraming();
     EXPECT_EQ(photos->removed, std::vector<std::string>{"photo1"});
-    EXPECT_EQ(canvas->askingPhoto(), CanvasModel::PhotoSource::camera);
+    EXPECT_EQ(canvas->starts().askingPhoto(), CanvasStarts::PhotoSource::camera);
 
-    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasModel::PhotoSource::library));
+    QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(0xFF000000), CanvasStarts::PhotoSource::library));
     QCoro::waitFor(canvas->starts().finishFraming(PhotoCrop{}));
-    const auto* photo = canvas->draft().background.photo();
+    const auto* photo = canvas->document().draft().background.photo();
     ASSERT_TRUE(photo);
     EXPECT_FALSE(photo->isPaper);
     auto photoID = photo->photoID;
     EXPECT_TRUE(canvas->opening().paperPhoto());
-    EXPECT_EQ(canvas->colorARGB(), 0xFFFFFFFFU); // white ink on a black photo
+    EXPECT_EQ(canvas->tools().colorARGB(), 0xFFFFFFFFU); // white ink on a black photo
     EXPECT_TRUE(canvas->posts().photoNotYetPosted());
-    EXPECT_TRUE(canvas->canPost());
+    EXPECT_TRUE(canvas->posts().canPost());
     EXPECT_EQ(statistics->counters["photo_starts"], 3);
 
     // Discarding the new note takes its photo with it.
@@ -371,29 +374,29 @@ TEST_F(CanvasOpeningTest, APhotoIsKeptFramedAndFollowedByTheInk) {
 
 TEST_F(CanvasOpeningTest, APhotoThatLandsAfterThePaperChangedIsDropped) {
     auto canvas = model(conversation());
-    QCoro::waitFor(canvas->open());
+    QCoro::waitFor(canvas->opening().open());
     auto file = QCoro::waitFor(photos->store(flatPhoto(0xFF000000)));
     auto starting = canvas->starts().startOnPhoto(*file);
-    canvas->startOnPlainPaper(0xFFFFFFFF);
+    canvas->starts().startOnPlainPaper(0xFFFFFFFF);
     QCoro::waitFor(std::move(starting));
-    EXPECT_EQ(canvas->draft().background, CanvasBackground::colour(0xFFFFFFFF));
+    EXPECT_EQ(canvas->document().draft().background, CanvasBackground::colour(0xFFFFFFFF));
     EXPECT_FALSE(canvas->opening().paperPhoto());
-    EXPECT_EQ(canvas->colorARGB(), 0xFF1B1B1FU);
+    EXPECT_EQ(canvas->tools().colorARGB(), 0xFF1B1B1FU);
 }
 
 // A crash between removing a photo and storing the draft without it would leave a draft that names
 // a photo that is gone.
 TEST_F(CanvasOpeningTest, APhotoGoesOnlyOnceNoStoredDraftNamesIt) {
     auto canvas = model(conversation());
-    QCoro::waitFor(canvas->open());
+    QCoro::waitFor(canvas->opening().open());
     auto committed = SQLiteConnection::open(std::filesystem::path(temporary.path().toStdString()) / "Store" /
                                                 "Orvi.sqlite",
                                             SQLiteConnection::Access::readOnly);
     ASSERT_TRUE(committed);
     // The photo the stored draft names, as a restart would find it.
     const auto storedPhoto = [&]() -> std::optional<std::string> {
-        auto payload =
-            committed->query("SELECT payload FROM DrawingDraft WHERE draftKey = ?", canvas->draftKey());
+        auto payload = committed->query("SELECT payload FROM DrawingDraft WHERE draftKey = ?",
+                                        canvas->setup().draftKey());
         if (!payload || !payload->next().value_or(false)) {
             return std::nullopt;
         }
@@ -404,9 +407,9 @@ TEST_F(CanvasOpeningTest, APhotoGoesOnlyOnceNoStoredDraftNamesIt) {
     std::map<std::string, std::optional<std::string>> storedWhenRemoved;
     photos->removing = [&](const std::string& photoID) { storedWhenRemoved[photoID] = storedPhoto(); };
     const auto startOn = [&](uint32_t argb) {
-        QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(argb), CanvasModel::PhotoSource::library));
+        QCoro::waitFor(canvas->starts().importPhoto(flatPhoto(argb), CanvasStarts::PhotoSource::library));
         QCoro::waitFor(canvas->starts().finishFraming(PhotoCrop{}));
-        return canvas->draft().background.photo()->photoID;
+        return canvas->document().draft().background.photo()->photoID;
     };
     const auto first = startOn(0xFF000000);
     const auto second = startOn(0xFFFFFFFF);

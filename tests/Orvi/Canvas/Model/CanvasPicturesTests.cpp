@@ -98,62 +98,62 @@ TEST_F(CanvasPicturesTest, PeerPicturesKeepTheirIdsWithinTheLimits) {
 
 TEST_F(CanvasPicturesTest, AnImportIsHeldAtItsSpotWithTheToolFrame) {
     auto model = pictureModel();
-    model->chooseImageTool(true);
+    model->images().chooseImageTool(true);
     EXPECT_TRUE(model->hand().placingTap(at(0.95F, 0.5F)));
-    QCoro::waitFor(model->importPicture(png(1024, 512)));
-    ASSERT_TRUE(model->activeSticker());
-    const auto& sticker = *model->activeSticker();
+    QCoro::waitFor(model->images().importPicture(png(1024, 512)));
+    ASSERT_TRUE(model->hand().activeSticker());
+    const auto& sticker = *model->hand().activeSticker();
     EXPECT_FLOAT_EQ(sticker.aspectRatio, 2);
     EXPECT_FLOAT_EQ(sticker.width, 0.4F);
     EXPECT_FLOAT_EQ(sticker.center.x, 0.8F); // moved in to keep the picture on the paper
     EXPECT_EQ(sticker.frame, model->images().stickerEdge());
     EXPECT_FALSE(model->images().imageSpot());
     EXPECT_FALSE(model->images().importingImage());
-    EXPECT_TRUE(model->pictures().contains(sticker.imageID));
+    EXPECT_TRUE(model->images().pictures().contains(sticker.imageID));
     EXPECT_FALSE(model->hand().editing());
     // A second import while one is held changes nothing; leaving the tool commits the picture.
-    QCoro::waitFor(model->importPicture(png(8, 8)));
-    EXPECT_EQ(model->activeSticker()->imageID, sticker.imageID);
-    model->leavePictureTool();
-    EXPECT_FALSE(model->activeSticker());
-    ASSERT_EQ(model->draft().pending().size(), 1U);
+    QCoro::waitFor(model->images().importPicture(png(8, 8)));
+    EXPECT_EQ(model->hand().activeSticker()->imageID, sticker.imageID);
+    model->images().leavePictureTool();
+    EXPECT_FALSE(model->hand().activeSticker());
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
 }
 
 TEST_F(CanvasPicturesTest, PhotosWithoutAFrameAndFailedImports) {
     auto model = pictureModel();
-    model->chooseImageTool(false);
-    QCoro::waitFor(model->importPicture({1, 2, 3}));
+    model->images().chooseImageTool(false);
+    QCoro::waitFor(model->images().importPicture({1, 2, 3}));
     EXPECT_TRUE(model->images().imageFailed());
-    EXPECT_FALSE(model->activeSticker());
-    QCoro::waitFor(model->importPicture(png(10, 10)));
+    EXPECT_FALSE(model->hand().activeSticker());
+    QCoro::waitFor(model->images().importPicture(png(10, 10)));
     EXPECT_FALSE(model->images().imageFailed());
-    ASSERT_TRUE(model->activeSticker());
-    EXPECT_FALSE(model->activeSticker()->frame);
+    ASSERT_TRUE(model->hand().activeSticker());
+    EXPECT_FALSE(model->hand().activeSticker()->frame);
     EXPECT_FALSE(model->images().heldFrame());
-    EXPECT_EQ(model->activeSticker()->center, at(0.5F, 0.5F));
+    EXPECT_EQ(model->hand().activeSticker()->center, at(0.5F, 0.5F));
     // A new picture dropped from the hand leaves no file behind.
-    auto imageID = model->activeSticker()->imageID;
+    auto imageID = model->hand().activeSticker()->imageID;
     model->hand().removeHeld();
     // The removal runs on its own, after the call.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !stored(imageID); }, 5000));
-    EXPECT_FALSE(model->pictures().contains(imageID));
+    EXPECT_FALSE(model->images().pictures().contains(imageID));
 }
 
 TEST_F(CanvasPicturesTest, LeavingTheToolWhileStoringDropsThePicture) {
     auto model = pictureModel();
-    model->chooseImageTool(false);
-    auto import = model->importPicture(png(10, 10));
-    model->leavePictureTool();
+    model->images().chooseImageTool(false);
+    auto import = model->images().importPicture(png(10, 10));
+    model->images().leavePictureTool();
     QCoro::waitFor(std::move(import));
-    EXPECT_FALSE(model->activeSticker());
+    EXPECT_FALSE(model->hand().activeSticker());
     EXPECT_FALSE(model->images().importingImage());
-    ASSERT_EQ(model->pictures().size(), 1U);
-    EXPECT_FALSE(stored(model->pictures().begin()->first));
+    ASSERT_EQ(model->images().pictures().size(), 1U);
+    EXPECT_FALSE(stored(model->images().pictures().begin()->first));
 }
 
 TEST_F(CanvasPicturesTest, ThePictureLimitCountsPicturesOnly) {
     auto model = pictureModel();
-    auto draft = model->draft();
+    auto draft = model->document().draft();
     for (int index = 0; index < 31; ++index) {
         draft = draft.add(*Sticker::make("p" + std::to_string(index), "u", "d", "img", at(0.5F, 0.5F), 0.1F,
                                          0, 1, std::nullopt, std::nullopt, std::nullopt));
@@ -162,15 +162,15 @@ TEST_F(CanvasPicturesTest, ThePictureLimitCountsPicturesOnly) {
         draft.add(*Sticker::make("t", "u", "d", "", at(0.5F, 0.5F), 0.1F, 0, 1,
                                  WrittenText{"x", RevisionWire::TextFont::classic, 0xFF000000, std::nullopt},
                                  std::nullopt, std::nullopt));
-    model->replaceDraft(draft);
+    model->document().replaceDraft(draft);
     EXPECT_EQ(model->images().picturesInRevision(), 31);
-    model->chooseImageTool(false);
+    model->images().chooseImageTool(false);
     EXPECT_TRUE(model->images().imageTool());
-    QCoro::waitFor(model->importPicture(png(10, 10)));
-    model->commitHeld();
+    QCoro::waitFor(model->images().importPicture(png(10, 10)));
+    model->hand().commitHeld();
     EXPECT_EQ(model->images().picturesInRevision(), 32);
-    model->leavePictureTool();
-    model->chooseImageTool(false);
+    model->images().leavePictureTool();
+    model->images().chooseImageTool(false);
     EXPECT_TRUE(model->images().imageLimitHit());
     EXPECT_FALSE(model->images().imageTool());
 }
@@ -183,33 +183,34 @@ TEST_F(CanvasPicturesTest, VisiblePicturesLoadOnceAndMissingOnesAreKept) {
         return *Sticker::make(std::move(id), "u", "d", std::move(imageID), at(0.5F, 0.5F), 0.2F, 0, 1,
                               std::nullopt, std::nullopt, std::nullopt);
     };
-    model->replaceDraft(model->draft()
-                            .add(picture("a", imported->imageID))
-                            .add(picture("b", imported->imageID))
-                            .add(picture("c", "gone"))
-                            .add(picture("d", "")));
-    auto revision = model->revision();
+    model->document().replaceDraft(model->document()
+                                       .draft()
+                                       .add(picture("a", imported->imageID))
+                                       .add(picture("b", imported->imageID))
+                                       .add(picture("c", "gone"))
+                                       .add(picture("d", "")));
+    auto revision = model->document().revision();
     QCoro::waitFor(model->images().loadVisiblePictures());
-    EXPECT_EQ(model->revision(), revision + 1);
-    EXPECT_EQ(model->pictures().size(), 1U);
+    EXPECT_EQ(model->document().revision(), revision + 1);
+    EXPECT_EQ(model->images().pictures().size(), 1U);
     EXPECT_EQ(model->images().missingPictures(), IdSet{"gone"});
     EXPECT_EQ(model->images().picturesToLoad({imported->imageID, "gone", ""}), IdSet{"gone"});
 }
 
 TEST_F(CanvasPicturesTest, TheEraserTakesAPictureOnlyWhereItIsOpaque) {
     auto model = pictureModel();
-    model->chooseImageTool(false);
-    QCoro::waitFor(model->importPicture(png(1024, 512))); // spans 0.3 to 0.7, opaque on the left
-    model->leavePictureTool();
-    ASSERT_EQ(model->draft().pending().size(), 1U);
-    model->selectTool(DrawingTool::eraser);
+    model->images().chooseImageTool(false);
+    QCoro::waitFor(model->images().importPicture(png(1024, 512))); // spans 0.3 to 0.7, opaque on the left
+    model->images().leavePictureTool();
+    ASSERT_EQ(model->document().draft().pending().size(), 1U);
+    model->tools().selectTool(DrawingTool::eraser);
     auto touch = [&](float x) {
         model->handleInput({CanvasInputEvent::begin(at(x, 0.5F)), CanvasInputEvent::end()});
     };
     touch(0.66F);
-    EXPECT_EQ(model->draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().size(), 1U);
     touch(0.34F);
-    EXPECT_TRUE(model->draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().pending().empty());
 }
 
 TEST(PaintMarks, ClipsToThePaperAndSkipsWhatIsLeftOut) {

@@ -43,13 +43,13 @@ class CanvasPostingTest : public CanvasStoreTest {
         model = std::make_unique<CanvasModel>(
             CanvasAuthor{"user", "device"}, CanvasTarget::conversation(EntityID<ConversationKind>("c1")),
             NewNoteStart::Paper{0xFFDCE7FA}, CanvasModel::Services{.drafts = drafts, .poster = poster});
-        model->setUsage(std::make_shared<CanvasUsage>(
+        model->setup().setUsage(std::make_shared<CanvasUsage>(
             statistics, [] { return std::chrono::system_clock::time_point(); },
             std::chrono::system_clock::time_point()));
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
     }
     void draw(float y = 0.5F) {
-        model->selectTool(DrawingTool::pen);
+        model->tools().selectTool(DrawingTool::pen);
         model->handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
                             Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
                             Event::end()});
@@ -62,13 +62,13 @@ class CanvasPostingTest : public CanvasStoreTest {
 
 TEST_F(CanvasPostingTest, APostWaitsForTheLastSaveAndEndsTheCanvas) {
     draw();
-    auto posted = QCoro::waitFor(model->post());
+    auto posted = QCoro::waitFor(model->posts().post());
     EXPECT_EQ(posted, EntityID<ConversationKind>("c1"));
     ASSERT_EQ(poster->posted.size(), 1U);
-    EXPECT_EQ(poster->posted[0], model->draft());
+    EXPECT_EQ(poster->posted[0], model->document().draft());
     EXPECT_EQ(poster->logAtPost.back(), "end " + std::to_string(drafts->saves));
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
-    EXPECT_TRUE(model->posts().left());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
+    EXPECT_TRUE(model->document().left());
     EXPECT_FALSE(model->posts().posting());
     EXPECT_EQ(statistics->counters["notes_posted"], 1);
     EXPECT_EQ(statistics->counters["notes_created"], 1);
@@ -81,33 +81,33 @@ TEST_F(CanvasPostingTest, APostWaitsForTheLastSaveAndEndsTheCanvas) {
 TEST_F(CanvasPostingTest, AFailedPostKeepsTheDraftAndSavingGoesOn) {
     draw();
     poster->failure = NewNoteFailure::create;
-    EXPECT_FALSE(QCoro::waitFor(model->post()));
+    EXPECT_FALSE(QCoro::waitFor(model->posts().post()));
     EXPECT_EQ(model->posts().postFailure(), NewNoteFailure::create);
-    EXPECT_FALSE(model->posts().left());
+    EXPECT_FALSE(model->document().left());
     EXPECT_FALSE(model->posts().posting());
-    EXPECT_EQ(model->draft().pending().size(), 1U);
+    EXPECT_EQ(model->document().draft().pending().size(), 1U);
     auto saves = drafts->saves;
     draw(0.7F);
     settle(*model);
     EXPECT_EQ(drafts->saves, saves + 1);
     poster->failure.reset();
-    EXPECT_TRUE(QCoro::waitFor(model->post()));
+    EXPECT_TRUE(QCoro::waitFor(model->posts().post()));
     EXPECT_FALSE(model->posts().postFailure());
 }
 
 TEST_F(CanvasPostingTest, NothingToSendPostsNothing) {
-    EXPECT_FALSE(QCoro::waitFor(model->post()));
+    EXPECT_FALSE(QCoro::waitFor(model->posts().post()));
     EXPECT_TRUE(poster->posted.empty());
-    EXPECT_FALSE(model->posts().left());
+    EXPECT_FALSE(model->document().left());
     EXPECT_TRUE(statistics->counters.empty());
 }
 
 TEST_F(CanvasPostingTest, APostTakesTheFillStartedBeforeIt) {
-    model->selectTool(DrawingTool::fill);
+    model->tools().selectTool(DrawingTool::fill);
     model->handleInput({Event::begin({0.5F, 0.5F, std::nullopt, 0})});
-    ASSERT_TRUE(model->filling());
+    ASSERT_TRUE(model->fills().filling());
     draw(0.9F); // something to send before the fill lands
-    EXPECT_TRUE(QCoro::waitFor(model->post()));
+    EXPECT_TRUE(QCoro::waitFor(model->posts().post()));
     ASSERT_EQ(poster->posted.size(), 1U);
     EXPECT_EQ(poster->posted[0].pending().size(), 2U);
 }
@@ -115,8 +115,8 @@ TEST_F(CanvasPostingTest, APostTakesTheFillStartedBeforeIt) {
 TEST_F(CanvasPostingTest, LeavingKeepsTheDraftWithItsComposite) {
     draw();
     QCoro::waitFor(model->posts().leaveKeepingDraft());
-    EXPECT_TRUE(model->posts().left());
-    EXPECT_EQ(savedDraft("draft:c1"), model->draft());
+    EXPECT_TRUE(model->document().left());
+    EXPECT_EQ(savedDraft("draft:c1"), model->document().draft());
     auto url = drafts->compositeURL("draft:c1");
     ASSERT_TRUE(url);
     auto bytes = files->read(url->filename().string(), FileStore::Area::previews);
@@ -131,11 +131,11 @@ TEST_F(CanvasPostingTest, LeavingKeepsTheDraftWithItsComposite) {
 TEST_F(CanvasPostingTest, DiscardingThrowsThePendingMarksAndTheStoredDraftAway) {
     draw();
     QCoro::waitFor(model->posts().leaveKeepingDraft());
-    auto revision = model->revision();
+    auto revision = model->document().revision();
     QCoro::waitFor(model->posts().discardAndLeave());
-    EXPECT_TRUE(model->draft().pending().empty());
-    EXPECT_TRUE(model->draft().background.isBlank());
-    EXPECT_EQ(model->revision(), revision + 1);
+    EXPECT_TRUE(model->document().draft().pending().empty());
+    EXPECT_TRUE(model->document().draft().background.isBlank());
+    EXPECT_EQ(model->document().revision(), revision + 1);
     EXPECT_FALSE(savedDraft("draft:c1"));
     EXPECT_FALSE(drafts->compositeURL("draft:c1"));
     EXPECT_EQ(statistics->counters["notes_abandoned"], 1);

@@ -271,7 +271,8 @@ struct RecordingHold : FreshNoteHold {
 
 // Runs the event loop until every draft write scheduled so far has finished.
 inline void settle(CanvasModel& model) {
-    QCoro::waitFor([](CanvasModel& canvas) -> QCoro::Task<> { co_await canvas.draftsWritten(); }(model));
+    QCoro::waitFor(
+        [](CanvasModel& canvas) -> QCoro::Task<> { co_await canvas.document().draftsWritten(); }(model));
 }
 
 } // namespace orvi::testing

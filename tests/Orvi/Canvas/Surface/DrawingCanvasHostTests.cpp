@@ -11,7 +11,7 @@ class HostTest : public ::testing::Test {
     std::unique_ptr<CanvasModel> openedModel() {
         auto opened = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, CanvasTarget::scratch(),
                                                     std::nullopt, CanvasModel::Services{});
-        QCoro::waitFor(opened->open());
+        QCoro::waitFor(opened->opening().open());
         return opened;
     }
     std::unique_ptr<CanvasModel> model = openedModel();
@@ -39,7 +39,7 @@ TEST_F(HostTest, TheHostsModesHoldAndTheSurfaceReportsWhereThePaperIsAndThatItWa
     QCoreApplication::processEvents();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().width(), 300);
-    EXPECT_EQ(rendered, (std::vector<int64_t>{model->revision()}));
+    EXPECT_EQ(rendered, (std::vector<int64_t>{model->document().revision()}));
 }
 
 TEST_F(HostTest, AnotherModelDropsTheSurfaceCachesAndTheSameOneKeepsThem) {
@@ -67,7 +67,7 @@ TEST_F(HostTest, TheModelsOwnPlacingSideTakesTheSurfacesTaps) {
     surface.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
     surface.activateWindow();
-    model->chooseWriteTool();
+    model->text().chooseWriteTool();
     QTest::mouseClick(&surface, Qt::LeftButton, {}, QPoint(150, 200));
     ASSERT_TRUE(model->text().writing());
     EXPECT_TRUE(model->text().typing());

@@ -64,16 +64,16 @@ TEST_F(SurfaceTest, AfterAPenStrokeOneFingerPansAndWithTheEraserErases) {
     QWheelEvent zoom({150, 200}, view->mapToGlobal(QPointF(150, 200)), {}, {0, 120 * 8}, Qt::NoButton,
                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.get(), &zoom);
-    ASSERT_GT(model->scale(), 1.5f);
-    const float panX = model->panX();
+    ASSERT_GT(model->view().scale(), 1.5f);
+    const float panX = model->view().panX();
     press(1, {150, 200});
     move(1, {190, 200});
     move(1, {230, 200});
     release(1, {230, 200});
     EXPECT_EQ(drawnStrokes().size(), 1u);
-    EXPECT_GT(model->panX(), panX);
+    EXPECT_GT(model->view().panX(), panX);
     // The eraser takes the stroke under the finger instead.
-    model->selectTool(DrawingTool::eraser);
+    model->tools().selectTool(DrawingTool::eraser);
     const CanvasGeometry::Box box = view->touches().viewedBox();
     const double y = drawnStrokes()[0].points[2].y * box.height + box.top;
     const double x = drawnStrokes()[0].points[2].x * box.width + box.left;
@@ -98,9 +98,9 @@ TEST_F(SurfaceTest, LosingFocusOrHidingCancelsTheLiveTouches) {
     view->setFocus();
     press(1, {60, 100});
     move(1, {120, 120});
-    ASSERT_TRUE(model->strokeInProgress());
+    ASSERT_TRUE(model->ink().strokeInProgress());
     other->setFocus();
-    EXPECT_FALSE(model->strokeInProgress());
+    EXPECT_FALSE(model->ink().strokeInProgress());
     EXPECT_EQ(model->ink().cancelledStrokes(), 1);
     move(1, {160, 140});
     release(1, {160, 140});
@@ -142,7 +142,7 @@ TEST_F(SurfaceTest, AGrowingStrokeRedrawsOnlyAroundItsTail) {
 }
 
 TEST_F(SurfaceTest, TheEyedropperReportsTheColourUnderTheLiftedTouch) {
-    model->startOnPlainPaper(0xFF3366CC);
+    model->starts().startOnPlainPaper(0xFF3366CC);
     std::vector<uint32_t> sampled;
     view->onSample = [&](uint32_t argb) { sampled.push_back(argb); };
     view->setSampling(true);
@@ -181,7 +181,7 @@ TEST_F(SurfaceTest, TheHostHearsWhereThePaperIsAndThatItWasShown) {
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().size(), QSizeF(300, 400));
     // Only the latest draw reports.
-    EXPECT_EQ(rendered, (std::vector<int64_t>{model->revision()}));
+    EXPECT_EQ(rendered, (std::vector<int64_t>{model->document().revision()}));
     // A handoff changed between a draw and its report drops the report.
     compose();
     view->handoffID = QUuid::createUuid();

@@ -46,8 +46,9 @@ PixelSurface directPaint(const DrawingCanvasUIView& view, const CanvasModel& mod
                          const CanvasGeometry::Box& box) {
     PixelSurface surface = *PixelSurface::make(view.width(), view.height());
     DrawingContext context(surface);
-    PaperPainting::paint(context, {{model.draft().background, model.draft().visibleMarks()}, nullptr, {}},
-                         box);
+    PaperPainting::paint(
+        context,
+        {{model.document().draft().background, model.document().draft().visibleMarks()}, nullptr, {}}, box);
     return surface;
 }
 
@@ -65,7 +66,7 @@ class SurfacePixelsTest : public SurfaceTest {
 };
 
 TEST_F(SurfacePixelsTest, TheFinishedImageIsTheDraftPaintedAndTheFrameShowsIt) {
-    model->startOnPlainPaper(0xFFFFF3D6);
+    model->starts().startOnPlainPaper(0xFFFFF3D6);
     drawSome();
     compose();
     ASSERT_TRUE(view->finishedImage());
@@ -97,7 +98,7 @@ TEST_F(SurfacePixelsTest, AnAppendedStrokeLeavesEveryOtherPixelAsItWas) {
 // frame as a repaint of the whole view leaves it: in the paper's middle, along an edge and round
 // two of its rounded corners.
 TEST_F(SurfacePixelsTest, AGrowingStrokeRepaintedInPiecesEqualsAWholeRepaint) {
-    model->startOnPlainPaper(0xFFFFF3D6);
+    model->starts().startOnPlainPaper(0xFFFFF3D6);
     drawSome();
     compose();
     const std::vector<std::vector<QPointF>> paths{

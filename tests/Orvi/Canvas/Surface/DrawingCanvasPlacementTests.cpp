@@ -94,7 +94,7 @@ TEST_F(PlacementTest, TouchesBesideTheHeldObjectStillZoomTheCanvas) {
     hold(picture(0.15f, 0.15f, 0.1f));
     touches({{1, QEventPoint::State::Pressed, {120, 250}}, {2, QEventPoint::State::Pressed, {180, 250}}});
     touches({{1, QEventPoint::State::Updated, {90, 250}}, {2, QEventPoint::State::Updated, {210, 250}}});
-    EXPECT_GT(model->scale(), 1.9f);
+    EXPECT_GT(model->view().scale(), 1.9f);
     EXPECT_TRUE(placing->moves.empty());
     touches({{1, QEventPoint::State::Released, {90, 250}}, {2, QEventPoint::State::Released, {210, 250}}});
     EXPECT_TRUE(placing->taps.empty()) << "a pinch is no tap";
@@ -200,7 +200,7 @@ TEST_F(PlacementTest, TheSurfaceTellsItsStrokeCountAndItsTextsPicturesAndFills) 
     view->updateAccessibility();
     EXPECT_EQ(accessibility::value(view.get()), "0");
     EXPECT_EQ(view->accessibleName(), "");
-    DrawingDraft draft = model->draft();
+    DrawingDraft draft = model->document().draft();
     for (const char* id : {"a", "b"}) {
         draft = draft.add(*Stroke::make(id, "user", "device", DrawingTool::pen, 0xFF000000u, 0.01f,
                                         {{0.1f, 0.1f}, {0.2f, 0.2f}}, 1, {}, {}));
@@ -212,7 +212,7 @@ TEST_F(PlacementTest, TheSurfaceTellsItsStrokeCountAndItsTextsPicturesAndFills) 
     draft = draft.add(picture(0.6f, 0.6f, 0.2f, "p2"));
     draft =
         draft.add(*Sticker::make("ground", "user", "device", "img", {0.5f, 0.5f}, 1, 0, 0.75f, {}, {}, {}));
-    model->replaceDraft(draft);
+    model->document().replaceDraft(draft);
     view->updateAccessibility();
     EXPECT_EQ(accessibility::value(view.get()), "2");
     EXPECT_EQ(view->accessibleName(), "Hello, Picture, Picture, Fill");

@@ -90,7 +90,7 @@ class SurfaceTest : public ::testing::Test {
     void SetUp() override {
         model = std::make_unique<CanvasModel>(CanvasAuthor{"user", "device"}, CanvasTarget::scratch(),
                                               std::nullopt, CanvasModel::Services{});
-        QCoro::waitFor(model->open());
+        QCoro::waitFor(model->opening().open());
         view = std::make_unique<DrawingCanvasUIView>(model.get(), placing);
         view->resize(300, 400);
         view->show();
@@ -145,7 +145,7 @@ class SurfaceTest : public ::testing::Test {
     void press(int id, QPointF at) { touches({{id, QEventPoint::State::Pressed, at}}); }
     void move(int id, QPointF at) { touches({{id, QEventPoint::State::Updated, at}}); }
     void release(int id, QPointF at) { touches({{id, QEventPoint::State::Released, at}}); }
-    std::vector<Stroke> drawnStrokes() const { return strokes(model->draft().visibleMarks()); }
+    std::vector<Stroke> drawnStrokes() const { return strokes(model->document().draft().visibleMarks()); }
     // Composes the whole view now.
     void compose() { (void)view->grab(); }
 
