@@ -34,7 +34,8 @@ QCoro::Task<NoteResult<Note>> LiveNoteService::start(EntityID<ConversationKind> 
                                                      uint32_t paper, CancellationToken cancellation) {
     auto creation = std::make_shared<Creation>();
     releases_.start(create(std::move(conversationId), paper, creation));
-    if (co_await creation->done.wait(std::move(cancellation))) {
+    const bool heard = co_await creation->done.wait(std::move(cancellation));
+    if (heard) {
         co_return std::move(*creation->made);
     }
     creation->abandoned = true;

@@ -29,7 +29,8 @@ class RecordingHolding : public LiveNoteHolding {
         if (starts.empty()) {
             const auto answered = std::make_shared<Latch>();
             waiting = answered;
-            if (!co_await answered->wait(std::move(cancellation))) {
+            const bool heard = co_await answered->wait(std::move(cancellation));
+            if (!heard) {
                 calls.push_back("start given up");
                 co_return std::unexpected(NoteFailure(CancellationError{}));
             }
