@@ -193,7 +193,14 @@ bool screens(const QDir& folder) {
         Shown shown(
             fixture(enrolled(),
                     {Route::Draft{drawnIn, NewNoteStart(NewNoteStart::Paper{0xFFF4EFE3, std::nullopt})}}));
-        written = save(*shown.root, folder, "screen-canvas") && written;
+        const bool opened = settleUntil([&] {
+            const auto* idea = shown.root->findChild<QWidget*>("canvas.idea");
+            return idea && idea->isVisible();
+        });
+        if (!opened) {
+            std::fprintf(stderr, "orvi-gallery: the canvas did not open\n");
+        }
+        written = save(*shown.root, folder, "screen-canvas") && opened && written;
         // By the keyboard: Tab to the idea button, which wears the ring; the back button's name
         // as its tooltip.
         written = tabTo(*shown.root, "canvas.idea") && save(*shown.root, folder, "screen-canvas-keyboard") &&

@@ -376,15 +376,15 @@ TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
 
 TEST_F(ConversationScreenTest, AFailedReadWithNothingShownBannersAndATapOnTheBannerDismissesIt) {
     ConversationModel* model = show(newModel());
-    ASSERT_TRUE(eventually([&] { return model->showsEmptyNotes(); }));
+    // The screen's own first refresh has ended (it records the read): ending after the failed one, its
+    // answer would clear the failure.
+    ASSERT_TRUE(eventually([&] {
+        return model->showsEmptyNotes() && reads->lastRead(EntityID<ConversationKind>(conversationId));
+    }));
     server.addFault(R"({"method":"GET","path":"/api/v1/conversations/*/notes","action":"STATUS",)"
                     R"("status":503,"count":10})");
-    // The screen's own first refresh may still be on its way: ending after the failed one, its answer
-    // clears the failure, so the refresh is tried until the failure stands.
-    ASSERT_TRUE(eventually([&] {
-        await(model->refreshNotes(true));
-        return model->loadFailed();
-    }));
+    await(model->refreshNotes(true));
+    ASSERT_TRUE(model->loadFailed());
     ASSERT_TRUE(shows("conversation.error"));
     click("conversation.error");
     EXPECT_FALSE(model->loadFailed());

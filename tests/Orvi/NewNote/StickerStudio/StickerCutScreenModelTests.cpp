@@ -75,7 +75,8 @@ TEST_F(CutScreenTest, AnOutlineKeepsItsInsideAndShorterOnesChangeNothing) {
     ASSERT_TRUE(model.mask());
     EXPECT_EQ(model.pictureFrame(canvas), QRectF(16, 116, 400, 200));
     EXPECT_TRUE(model.showsHint());
-    EXPECT_NE(model.preview(), nullptr);
+    // Drawn on the pool and handed back on a later turn of the loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.preview() != nullptr; }));
     stroke(model, {{100, 200}, {200, 200}});
     EXPECT_FALSE(model.showsHint()); // a stroke began on the picture
     EXPECT_FALSE(model.mask()->canUndo());
