@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
     // The app's files lie under its name: a whole start finds the store this process fills.
     QApplication::setApplicationName("orvi");
     benchmark::Initialize(&argc, argv);
+    // The figures alone: not the backend's line for each request of the fill.
+    QLoggingCategory::setFilterRules("orvi.devserver.info=false\napp.orvi.*.info=false");
     bench::EmulatorRun emulatorRun;
     const auto emulator = emulatorRun.emulator();
     if (!emulator) {
@@ -197,7 +199,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QLoggingCategory::setFilterRules("orvi.devserver.info=false\napp.orvi.*.info=false");
         bundle = &backend.bundle;
         wholeResources = resources.path();
         benchmark::RunSpecifiedBenchmarks();

@@ -8,6 +8,7 @@
 #include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/Media/DecodedDrawingImages.h"
 #include "Orvi/Media/DecodedImage.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 #include "OrviPlatform/UI/LazyGrid.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
@@ -134,17 +135,18 @@ class PictureDelegate : public QStyledItemDelegate {
 
   private:
     void request(std::filesystem::path file, std::optional<std::string> version) const {
-        [](QPointer<QListView> view, std::filesystem::path file,
-           std::optional<std::string> version) -> QCoro::Task<> {
-            CancellationToken never;
+        decodes_.start([](QListView* view, std::filesystem::path file, std::optional<std::string> version,
+                          CancellationToken token) -> QCoro::Task<> {
             co_await DecodedDrawingImages::shared().image(std::move(file), std::move(version), 900, 1200,
-                                                          never);
-            if (view) {
+                                                          token);
+            if (!token.isCancelled()) {
                 view->viewport()->update();
             }
-        }(view_, std::move(file), std::move(version));
+        }(view_, std::move(file), std::move(version), decodes_.token()));
     }
     QListView* view_;
+    // The decodes a paint asked for end with the delegate, before the view it repaints.
+    mutable TaskScope decodes_;
 };
 
 struct Frames {

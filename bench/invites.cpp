@@ -60,7 +60,7 @@ void BM_ReadyImage(benchmark::State& state) {
 struct JoinScene {
     QTemporaryDir folder;
     std::shared_ptr<testing::FakeGroupJoining> work = std::make_shared<testing::FakeGroupJoining>();
-    std::shared_ptr<JoinPreviewModel> model;
+    JoinPreviewModel* model = nullptr; // the screen's own
     std::unique_ptr<JoinPreviewScreen> screen;
     QImage image = target(QSize(390, 844));
 
@@ -72,9 +72,9 @@ struct JoinScene {
         work->previewed =
             GroupInvitationPreview{.name = "Sunday sketchers", .memberCount = 7, .avatarMediaId = "m"};
         work->picture = std::filesystem::path(file.toStdString());
-        model = JoinPreviewModel::make("code", work);
         screen = std::make_unique<JoinPreviewScreen>(
-            model, [] {}, [](auto) {});
+            JoinPreviewModel::make("code", work), [] {}, [](auto) {});
+        model = screen->model();
         screen->resize(390, 844);
         screen->show();
         for (int i = 0; i < 2000 && screen->picture().isNull(); ++i) {

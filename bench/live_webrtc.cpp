@@ -159,6 +159,7 @@ struct EnginePair {
     ScenarioDevice* b = nullptr;
     Arrivals points;
     Arrivals images;
+    std::shared_ptr<Job> counting;
 
     bool connect() {
         a = &engines.device("a");
@@ -168,7 +169,7 @@ struct EnginePair {
                 images.add();
                 co_return;
             });
-            engines.runtime->start(countPoints(b->engine->canvasStream(), points));
+            counting = engines.runtime->start(countPoints(b->engine->canvasStream(), points));
         });
         engines.bothJoin(*a, *b);
         return engines.eventually([&] {
@@ -191,15 +192,17 @@ struct EnginePair {
 // Two bare links on loopback, each description sent whole once its gathering is over.
 struct LinkPair {
     std::shared_ptr<SystemLiveRuntime> runtime = std::make_shared<SystemLiveRuntime>();
-    PeerLink a{{}, {.relayOnly = false, .loopbackOnly = true}};
-    PeerLink b{{}, {.relayOnly = false, .loopbackOnly = true}};
+    std::shared_ptr<PipelineEndings> endings = std::make_shared<PipelineEndings>();
+    PeerLink a{{}, {.relayOnly = false, .loopbackOnly = true}, endings};
+    PeerLink b{{}, {.relayOnly = false, .loopbackOnly = true}, endings};
     Arrivals frames;
     Arrivals drains; // a's backlog reported under the limit
+    std::vector<std::shared_ptr<Job>> counting;
 
     template <class T> T run(Task<T> task) {
         std::promise<T> result;
         auto future = result.get_future();
-        runtime->start(settle(std::move(task), result));
+        const auto settling = runtime->start(settle(std::move(task), result));
         return future.get();
     }
     template <class T> static Task<void> settle(Task<T> task, std::promise<T>& result) {
@@ -229,8 +232,8 @@ struct LinkPair {
     }
 
     bool connect() {
-        runtime->start(countFrames(b.signals(), frames));
-        runtime->start(countDrains(a.signals(), drains));
+        counting.push_back(runtime->start(countFrames(b.signals(), frames)));
+        counting.push_back(runtime->start(countDrains(a.signals(), drains)));
         const auto offer = run(a.makeOffer());
         if (!offer || !run(a.setLocalDescription(*offer)) || !gathered(a) ||
             !run(b.setRemoteDescription(*a.localDescription()))) {
@@ -247,9 +250,11 @@ struct LinkPair {
         }
         return a.isOpen();
     }
+    // No closed link's pipeline outlives the pair.
     ~LinkPair() {
         a.close();
         b.close();
+        endings->waitForAll();
     }
 };
 

@@ -17,22 +17,6 @@ namespace {
 
 using namespace orvi;
 
-struct Process {
-    int argc = 1;
-    char name[24] = "bench_photo_framing";
-    char* argv[1] = {name};
-    std::unique_ptr<QApplication> app;
-    Process() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-};
-
-Process& process() {
-    static Process shared;
-    return shared;
-}
-
 // A phone-sized framing screen over a stored photo at the background's largest size.
 struct Screen {
     QTemporaryDir folder;
@@ -84,7 +68,6 @@ struct Screen {
 };
 
 void frame(benchmark::State& state, bool border) {
-    process();
     Screen screen(border);
     for (auto _ : state) {
         screen.frame();
@@ -103,4 +86,5 @@ void dragFrameWithoutBorder(benchmark::State& state) {
 BENCHMARK(dragFrameWithBorder)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragFrameWithoutBorder)->Unit(benchmark::kMillisecond);
 
-ORVI_RATIO_MAIN("dragFrameWithBorder", "dragFrameWithoutBorder")
+// The application lives in main, not in static data: Qt's thread storage goes before static destruction.
+ORVI_QT_RATIOS_MAIN(QApplication, {"dragFrameWithBorder", "dragFrameWithoutBorder"})

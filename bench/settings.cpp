@@ -127,17 +127,17 @@ void BM_AppendFiftyToFiveHundred(benchmark::State& state) {
     const auto source = std::make_shared<PagedSource>();
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = AdminModel::make(source);
-        AdminScreen screen(model, [] {});
+        AdminScreen screen(AdminModel::make(source), [] {});
+        AdminModel& model = screen.model();
         screen.resize(390, 844);
         screen.show();
-        QCoro::waitFor(model->load());
+        QCoro::waitFor(model.load());
         settleLayout(screen);
         state.ResumeTiming();
-        QCoro::waitFor(model->loadMore());
+        QCoro::waitFor(model.loadMore());
         settleLayout(screen);
         state.PauseTiming();
-        if (model->people().size() != 550) {
+        if (model.people().size() != 550) {
             state.SkipWithError("the next page did not arrive");
         }
         state.ResumeTiming();
