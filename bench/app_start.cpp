@@ -11,6 +11,7 @@
 #include "Orvi/Outbox/RevisionPublisher.h"
 #include "Orvi/Services/ConversationRepository.h"
 #include "bench/AppDriver.h"
+#include "bench/Iterations.h"
 #include "bench/RenderScenes.h"
 #include "bench/support/FirstFrames.h"
 #include "tests/Support/TestEnvironment.h"
@@ -138,7 +139,10 @@ void wholeStart(benchmark::State& state) {
         state.SetIterationTime(millis(frames->at(5)) / 1e3);
     }
 }
-BENCHMARK(wholeStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeStart)
+    ->UseManualTime()
+    ->Iterations(orvi::bench::iterations(10))
+    ->Unit(benchmark::kMillisecond);
 
 void appStart(benchmark::State& state) {
     for (auto _ : state) {
@@ -166,7 +170,7 @@ void appStart(benchmark::State& state) {
         state.SetIterationTime(millis(*frames.pictures) / 1e3);
     }
 }
-BENCHMARK(appStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(appStart)->UseManualTime()->Iterations(orvi::bench::iterations(10))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "OrviCore/Drawing/Brushes.h"
 #include "OrviCore/Render/StrokeRenderer.h"
 #include "OrviPlatform/Concurrency/TaskScope.h"
+#include "bench/Iterations.h"
 #include "bench/RatioReport.h"
 #include "bench/RenderScenes.h"
 #include "bench/WidgetProcess.h"
@@ -355,7 +356,7 @@ BENCHMARK(fullRedraw)
 BENCHMARK(openNote)
     ->Name("Surface/opening a note, first frame")
     ->UseManualTime()
-    ->Iterations(20)
+    ->Iterations(orvi::bench::iterations(20))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(onePass)->Name("Note 1536/200 strokes")->Unit(benchmark::kMillisecond);
 BENCHMARK(plainPolylines)->Name("Cairo/200 polylines 1536")->Unit(benchmark::kMillisecond);

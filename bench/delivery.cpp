@@ -4,6 +4,7 @@
 // them; Bo opens their conversation and Ada, for each delivery, opens a new note on white paper
 // from it, draws one pen stroke with the mouse and presses Send.
 #include "bench/AppDriver.h"
+#include "bench/Iterations.h"
 
 #include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/Domain/Route.h"
@@ -175,7 +176,10 @@ void delivery(benchmark::State& state) {
         state.SetIterationTime(millis / 1e3);
     }
 }
-BENCHMARK(delivery)->UseManualTime()->Iterations(deliveries)->Unit(benchmark::kMillisecond);
+BENCHMARK(delivery)
+    ->UseManualTime()
+    ->Iterations(orvi::bench::iterations(deliveries))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "OrviCore/Media/NoteGif.h"
 #include "OrviCore/Render/DrawingContext.h"
 #include "OrviCore/Render/StrokeRenderer.h"
+#include "bench/Iterations.h"
 #include "bench/RenderScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -184,8 +185,8 @@ void noteReplay(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ourWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(giflibAlone)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ourWriter)->Unit(benchmark::kMillisecond)->MinTime(orvi::bench::minTime(2));
+BENCHMARK(giflibAlone)->Unit(benchmark::kMillisecond)->MinTime(orvi::bench::minTime(2));
 BENCHMARK(ourQuantiser)->Unit(benchmark::kMillisecond);
 BENCHMARK(giflibQuantizer)->Unit(benchmark::kMillisecond);
-BENCHMARK(noteReplay)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(noteReplay)->Unit(benchmark::kMillisecond)->Iterations(orvi::bench::iterations(2));

@@ -4,6 +4,7 @@
 #include "OrviCore/Media/NoteGif.h"
 #include "OrviCore/Media/RevisionImages.h"
 #include "bench/DevServerStore.h"
+#include "bench/Iterations.h"
 #include "bench/RenderScenes.h"
 
 #include <sys/wait.h>
@@ -80,7 +81,10 @@ void BM_HistoryReplayGif(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_HistoryReplayGif)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_HistoryReplayGif)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(5))
+    ->UseRealTime();
 
 // The same call as the reads make, with the same wordmark, rendered once.
 void BM_CoreReplayGif(benchmark::State& state) {
@@ -93,7 +97,10 @@ void BM_CoreReplayGif(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_CoreReplayGif)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CoreReplayGif)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(5))
+    ->UseRealTime();
 
 // Argument: the workers; 0 stands for every core the process may use.
 int workers(const benchmark::State& state) {
@@ -108,7 +115,12 @@ void BM_ReplayGifWorkers(benchmark::State& state) {
     }
     state.counters["cores"] = GifWriter::defaultWorkers();
 }
-BENCHMARK(BM_ReplayGifWorkers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReplayGifWorkers)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(3))
+    ->UseRealTime();
 
 void BM_FlipBookWorkers(benchmark::State& state) {
     auto& f = fixture();
@@ -118,7 +130,12 @@ void BM_FlipBookWorkers(benchmark::State& state) {
     }
     state.counters["cores"] = GifWriter::defaultWorkers();
 }
-BENCHMARK(BM_FlipBookWorkers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FlipBookWorkers)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(3))
+    ->UseRealTime();
 
 // A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
 long statusKilobytes(const std::string& key) {

@@ -7,6 +7,7 @@
 #include "Orvi/Live/LinksCanvasSession.h"
 #include "Orvi/Live/LiveRoomFrames.h"
 #include "OrviCore/Live/LiveProtocol.h"
+#include "bench/Iterations.h"
 #include "bench/RatioReport.h"
 #include "tests/OrviLive/Support/FakeSignaling.h"
 #include "tests/OrviLive/Support/FakeTransport.h"
@@ -198,8 +199,8 @@ void parsedJson(benchmark::State& state) {
 } // namespace
 
 // The fake transport keeps what it sent: a bounded run keeps its memory small.
-BENCHMARK(batchThroughTheSession)->Iterations(20000);
-BENCHMARK(batchStraightToTheEngine)->Iterations(20000);
+BENCHMARK(batchThroughTheSession)->Iterations(orvi::bench::iterations(20000));
+BENCHMARK(batchStraightToTheEngine)->Iterations(orvi::bench::iterations(20000));
 BENCHMARK(growingFrameOnTheModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(growingFrameOnTheCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(roomSignalFrame);

@@ -7,6 +7,7 @@
 #include "OrviCore/Live/StickerCodec.h"
 #include "OrviCore/Live/StrokeCodec.h"
 #include "OrviLive/WebRTC/PeerLink.h"
+#include "bench/Iterations.h"
 #include "tests/OrviLive/WebRTC/RealEngines.h"
 
 #include <QCoreApplication>
@@ -437,12 +438,27 @@ void report() {
 
 } // namespace
 
-BENCHMARK(strokeBatchEngine)->UseManualTime()->Iterations(latencySamples)->Unit(benchmark::kMicrosecond);
-BENCHMARK(strokeBatchLink)->UseManualTime()->Iterations(latencySamples)->Unit(benchmark::kMicrosecond);
-BENCHMARK(strokeBatchWebSocket)->UseManualTime()->Iterations(latencySamples)->Unit(benchmark::kMicrosecond);
-BENCHMARK(imageEngine)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(imageLink)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(imageWebSocket)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(strokeBatchEngine)
+    ->UseManualTime()
+    ->Iterations(orvi::bench::iterations(latencySamples))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(strokeBatchLink)
+    ->UseManualTime()
+    ->Iterations(orvi::bench::iterations(latencySamples))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(strokeBatchWebSocket)
+    ->UseManualTime()
+    ->Iterations(orvi::bench::iterations(latencySamples))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(imageEngine)
+    ->UseManualTime()
+    ->Iterations(orvi::bench::iterations(5))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(imageLink)->UseManualTime()->Iterations(orvi::bench::iterations(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(imageWebSocket)
+    ->UseManualTime()
+    ->Iterations(orvi::bench::iterations(5))
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -10,6 +10,7 @@
 #include "OrviCore/Media/RevisionImages.h"
 #include "OrviCore/Wire/RevisionCodec.h"
 #include "bench/DevServerStore.h"
+#include "bench/Iterations.h"
 
 #include <fstream>
 #include <map>
@@ -62,7 +63,10 @@ void BM_OutboxDrain(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_OutboxDrain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OutboxDrain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(3))
+    ->UseRealTime();
 
 // The requests of one send, made straight through the client and the transport.
 QCoro::Task<bool> sendPlainly(Fixture& f, EntityID<NoteKind> noteId, std::vector<Mark>& drawn, Mark mark) {
@@ -146,7 +150,10 @@ void BM_PlainSends(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PlainSends)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainSends)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(3))
+    ->UseRealTime();
 
 } // namespace
 

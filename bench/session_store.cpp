@@ -21,7 +21,8 @@ void mutate(benchmark::State& state) {
     uint64_t round = 0;
     for (auto _ : state) {
         const std::string id = round++ % 2 ? "device-1" : "device-2";
-        auto written = store.mutate([&](orvi::SessionStore::Change& change) { change.setInstallationID(id); });
+        auto written =
+            store.mutate([&](orvi::SessionStore::Change& change) { change.setInstallationID(id); });
         benchmark::DoNotOptimize(written);
     }
 }

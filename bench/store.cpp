@@ -6,6 +6,7 @@
 #include "Orvi/Store/FileStore.h"
 #include "Orvi/Store/OrviModel.h"
 #include "Orvi/Store/Storage.h"
+#include "bench/Iterations.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -144,7 +145,7 @@ void StorageNotes(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(StorageNotes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(StorageNotes)->Unit(benchmark::kMillisecond)->Iterations(orvi::bench::iterations(3))->UseRealTime();
 
 // The same statements with SQLite alone: prepared once, values bound per row, the same transactions
 // and the same settings, every column of the read rows fetched.
@@ -337,7 +338,7 @@ void SQLiteNotes(benchmark::State& state) {
         Plain::run(commitRead);
     }
 }
-BENCHMARK(SQLiteNotes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(SQLiteNotes)->Unit(benchmark::kMillisecond)->Iterations(orvi::bench::iterations(3))->UseRealTime();
 
 // A current store holding the notes, revisions and comments.
 fs::path fullStore() {
@@ -434,7 +435,10 @@ void StorageMigration(benchmark::State& state) {
         benchmark::DoNotOptimize(migrated);
     }
 }
-BENCHMARK(StorageMigration)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(StorageMigration)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(10))
+    ->UseRealTime();
 
 void SQLiteBackupCopies(benchmark::State& state) {
     const fs::path& versionOne = versionOneStore();
@@ -457,7 +461,10 @@ void SQLiteBackupCopies(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(SQLiteBackupCopies)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(SQLiteBackupCopies)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(orvi::bench::iterations(10))
+    ->UseRealTime();
 
 std::string bytesOf(int64_t size) {
     std::string bytes(static_cast<size_t>(size), '\0');

@@ -22,6 +22,7 @@
 #include "OrviCore/Wire/RevisionCodec.h"
 #include "OrviPlatform/Widgets/AppGroup.h"
 #include "OrviPlatform/Widgets/WidgetModule.h"
+#include "bench/Iterations.h"
 
 #include "bench/RatioReport.h"
 #include "bench/WidgetProcess.h"
@@ -299,8 +300,8 @@ BENCHMARK(timelineRequest);
 BENCHMARK(projectionRead);
 BENCHMARK(largeEntryRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(compositeDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(projectorPass)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(storeRowsAndWrite)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(projectorPass)->UseRealTime()->MinTime(orvi::bench::minTime(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(storeRowsAndWrite)->UseRealTime()->MinTime(orvi::bench::minTime(2))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
