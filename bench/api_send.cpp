@@ -24,11 +24,19 @@ extern "C" void* __libc_realloc(void* block, size_t size);
 namespace {
 
 constexpr qsizetype answerBytes = 8 * 1024 * 1024;
+std::atomic<int> largeAllocations = 0;
+
+} // namespace
+
+// The sanitizers bring their own allocator, which this one would bypass: under them the count stays
+// zero.
+#ifndef ORVI_SANITIZED
+namespace {
+
 // A body grown piece by piece would take blocks of half its size and more, more than once.
 constexpr size_t largeBlock = answerBytes / 2;
 
 std::thread::id mainThread = std::this_thread::get_id();
-std::atomic<int> largeAllocations = 0;
 
 void noteAllocation(size_t size) {
     if (size >= largeBlock && std::this_thread::get_id() == mainThread) {
@@ -47,6 +55,7 @@ extern "C" void* realloc(void* block, size_t size) {
     noteAllocation(size);
     return __libc_realloc(block, size);
 }
+#endif
 
 namespace {
 
