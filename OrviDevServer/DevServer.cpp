@@ -4,6 +4,7 @@
 #include "OrviDevServer/Control/ControlEndpoints.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Identity/Authentication.h"
+#include "OrviDevServer/Storage/ObjectRows.h"
 #include "OrviDevServer/Storage/StorageRequests.h"
 
 #include <QLoggingCategory>
@@ -93,20 +94,7 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
 }
 
 void DevServer::sweepObjects() {
-    auto& database = database_.connection();
-    objects_.sweep([&database](const std::string& key) {
-        const auto slash = key.find('/');
-        const std::string family = key.substr(0, slash);
-        const std::string id = key.substr(slash + 1);
-        auto named =
-            family == "media"
-                ? database.integer("SELECT count(*) FROM media WHERE media_id = ?", id)
-                : database.integer("SELECT (SELECT count(*) FROM revisions WHERE revision_id = ?1) + (SELECT "
-                                   "count(*) FROM revision_uploads WHERE revision_id = ?1)",
-                                   id);
-        // When the database cannot tell, the object stays.
-        return !named || named->value_or(0) > 0;
-    });
+    objects_.sweep([this](const std::string& key) { return keepsObjects(database_.connection(), key); });
 }
 
 std::string DevServer::apiBase() const {

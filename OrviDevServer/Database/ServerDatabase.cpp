@@ -14,7 +14,7 @@ namespace orvi::devserver {
 namespace {
 
 // One step per schema version; a step is never changed once another follows it.
-constexpr std::array<std::string_view, 10> schemaSteps = {
+constexpr std::array<std::string_view, 11> schemaSteps = {
     R"sql(
 CREATE TABLE users (
     user_id TEXT PRIMARY KEY,
@@ -281,6 +281,11 @@ CREATE TABLE live_invite_candidates (
 )sql",
     R"sql(
 ALTER TABLE conversations ADD COLUMN streak_started_at INTEGER;
+)sql",
+    R"sql(
+ALTER TABLE live_signals ADD COLUMN payload_bytes INTEGER NOT NULL DEFAULT 0;
+UPDATE live_signals SET payload_bytes = length(CAST(payload AS BLOB));
+CREATE INDEX signals_by_sender ON live_signals (session_id, from_device_id, created_at, payload_bytes);
 )sql",
 };
 

@@ -354,11 +354,12 @@ HTTPResponse uploadUsageDay(Call& call) {
     return HTTPResponse::noContent();
 }
 
-// The account's devices, mutes and usage days go with it; its groups pass to others, and its place
-// in live sessions and its push channels end.
+// The account's devices, mutes, usage days and stored objects go with it; its groups pass to others,
+// and its place in live sessions and its push channels end.
 HTTPResponse deleteAccount(Call& call) {
     auto& database = call.server->database;
-    if (!handOverGroupsOf(database, call.caller.userId, call.server->clock.now()) ||
+    if (!removeObjectsOf(call, call.caller.userId) ||
+        !handOverGroupsOf(database, call.caller.userId, call.server->clock.now()) ||
         !endLivePresence(call, call.caller.userId, std::nullopt) ||
         !database.run("DELETE FROM users WHERE user_id = ?", call.caller.userId)) {
         return databaseFailure();

@@ -2,8 +2,10 @@
 
 #include "OrviDevServer/Rooms/LiveRooms.h"
 #include "OrviDevServer/ServerContext.h"
+#include "OrviDevServer/Storage/ObjectRows.h"
 
 #include <set>
+#include <vector>
 
 namespace orvi::devserver {
 
@@ -36,6 +38,41 @@ SQLiteResult<void> endLivePresence(Call& call, const std::string& userId,
     }
     call.afterCommit.push_back([rooms = &call.server->rooms, userId, sessions, every = !conversationId] {
         rooms->evict(userId, every ? std::nullopt : std::optional(sessions));
+    });
+    return {};
+}
+
+SQLiteResult<void> removeObjectsOf(Call& call, const std::string& userId) {
+    auto& database = call.server->database;
+    // More than goes: each is looked at again once the removal is committed.
+    auto rows = database.query(
+        "SELECT 'media/' || media_id FROM media WHERE owner_user_id = ?1 "
+        "UNION SELECT 'revisions/' || revision_id FROM revision_uploads WHERE author_device_id IN (SELECT "
+        "device_id FROM devices WHERE user_id = ?1) "
+        "UNION SELECT 'revisions/' || r.revision_id FROM revisions r JOIN notes n ON n.note_id = r.note_id "
+        "JOIN conversations c ON c.conversation_id = n.conversation_id WHERE c.owner_user_id = ?1 "
+        "UNION SELECT 'revisions/' || u.revision_id FROM revision_uploads u JOIN notes n ON n.note_id = "
+        "u.note_id JOIN conversations c ON c.conversation_id = n.conversation_id WHERE c.owner_user_id = ?1",
+        userId);
+    if (!rows) {
+        return std::unexpected(rows.error());
+    }
+    std::vector<std::string> keys;
+    while (rows->next().value_or(false)) {
+        keys.push_back(rows->row().text(0).value_or(""));
+    }
+    if (auto abandoned = database.run("DELETE FROM revision_uploads WHERE author_device_id IN (SELECT "
+                                      "device_id FROM devices WHERE user_id = ?)",
+                                      userId);
+        !abandoned) {
+        return std::unexpected(abandoned.error());
+    }
+    call.afterCommit.push_back([server = call.server, keys = std::move(keys)] {
+        for (const auto& key : keys) {
+            if (!keepsObjects(server->database, key)) {
+                server->objects.remove(key);
+            }
+        }
     });
     return {};
 }

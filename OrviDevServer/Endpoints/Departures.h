@@ -16,6 +16,11 @@ namespace orvi::devserver {
 SQLiteResult<void> endLivePresence(Call& call, const std::string& userId,
                                    const std::optional<std::string>& conversationId);
 
+// Before the user's account goes: its devices' pending revisions go too, and once the account's
+// removal is committed, so does every object whose rows went with it (its pictures, those pending
+// revisions, the revisions of a group that goes with it).
+SQLiteResult<void> removeObjectsOf(Call& call, const std::string& userId);
+
 // Before the user's account goes: each group it owns passes to its longest-standing admin, else its
 // longest-standing member; a group with nobody else left is deleted. Every group it is in has its
 // membership version raised.

@@ -281,7 +281,10 @@ HTTPResponse answerOf(Call& call) {
         return notFound();
     }
     auto& database = call.server->database;
-    auto candidates = candidatesOf(database, invite->inviteId, invite->toDeviceId, 0);
+    // A closed invitation still tells the inviter how it ended, and nothing more of the other side.
+    const bool open = isOpen(*invite, call.server->clock.now());
+    auto candidates = open ? candidatesOf(database, invite->inviteId, invite->toDeviceId, 0)
+                           : SQLiteResult<std::vector<std::string>>();
     if (!candidates) {
         return databaseFailure();
     }
@@ -289,7 +292,7 @@ HTTPResponse answerOf(Call& call) {
     return answer(api::LiveInviteAnswerDTO{.inviteId = invite->inviteId,
                                            .negotiationId = invite->negotiationId,
                                            .status = invite->status,
-                                           .answer = invite->answer,
+                                           .answer = open ? invite->answer : std::nullopt,
                                            .candidates = std::move(*candidates),
                                            .nextAfter = count,
                                            .acceptedAt = invite->acceptedAt,
@@ -307,6 +310,9 @@ HTTPResponse postCandidates(Call& call) {
     if (!invite) {
         return notFound();
     }
+    if (!isOpen(*invite, call.server->clock.now())) {
+        return closedInvite();
+    }
     if (body->negotiationId != invite->negotiationId) {
         return refusal(409, "NEGOTIATION_MISMATCH", "the candidates are for another negotiation");
     }
@@ -314,9 +320,7 @@ HTTPResponse postCandidates(Call& call) {
         return validationError("at most 50 candidates of at most 1024 bytes go at once");
     }
     auto stored =
-        invite->status == "PENDING" || invite->status == "ACCEPTED"
-            ? addCandidates(call.server->database, invite->inviteId, call.caller.deviceId, body->candidates)
-            : SQLiteResult<int64_t>(0);
+        addCandidates(call.server->database, invite->inviteId, call.caller.deviceId, body->candidates);
     if (!stored) {
         return databaseFailure();
     }
@@ -328,6 +332,9 @@ HTTPResponse candidates(Call& call) {
     const auto invite = ownInvite(call);
     if (!invite) {
         return notFound();
+    }
+    if (!isOpen(*invite, call.server->clock.now())) {
+        return closedInvite();
     }
     int64_t after = 0;
     if (const auto given = call.request.queryValue("after")) {

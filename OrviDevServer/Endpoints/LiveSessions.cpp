@@ -11,6 +11,37 @@ namespace {
 
 constexpr size_t largestPayload = 64 * 1024;
 constexpr size_t longestMessageType = 32;
+// What a session keeps of its signals: each device's newest, and no more in all.
+constexpr int64_t mostSignalsOfADevice = 256;
+constexpr int64_t mostPayloadOfADevice = 1024 * 1024;
+constexpr int64_t mostSignalsOfASession = 2048;
+constexpr int64_t mostPayloadOfASession = 8 * 1024 * 1024;
+
+// Drops the sender's oldest signals beyond what a device keeps, then tells whether the session still
+// holds no more than it keeps in all. The sizes are read off the index: a payload is never read.
+SQLiteResult<bool> keepWithinBounds(SQLiteConnection& database, const std::string& sessionId,
+                                    const std::string& deviceId) {
+    if (auto dropped = database.run(
+            "DELETE FROM live_signals WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
+            "row_number() OVER newest AS position, sum(payload_bytes) OVER newest AS bytes "
+            "FROM live_signals WHERE session_id = ?1 AND from_device_id = ?2 WINDOW newest AS (ORDER BY "
+            "created_at DESC)) WHERE position > ?3 OR bytes > ?4)",
+            sessionId, deviceId, mostSignalsOfADevice, mostPayloadOfADevice);
+        !dropped) {
+        return std::unexpected(dropped.error());
+    }
+    auto kept = firstRow(database.query("SELECT count(*), coalesce(sum(payload_bytes), 0) "
+                                        "FROM live_signals WHERE session_id = ?",
+                                        sessionId),
+                         [](const SQLiteStatement& row) {
+                             return row.integer(0).value_or(0) <= mostSignalsOfASession &&
+                                    row.integer(1).value_or(0) <= mostPayloadOfASession;
+                         });
+    if (!kept) {
+        return std::unexpected(kept.error());
+    }
+    return kept->value_or(false);
+}
 
 } // namespace
 
@@ -101,10 +132,18 @@ std::expected<api::SignalDTO, HTTPResponse> storeSignal(ServerContext& server, c
     const auto messageId = newIdentifier();
     if (!database.run(
             "INSERT INTO live_signals (message_id, session_id, from_device_id, to_device_id, message_type, "
-            "payload, created_at, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            "payload, payload_bytes, created_at, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             messageId, session->sessionId, caller.deviceId, signal.toDeviceId, signal.messageType,
-            signal.payload, createdAt, session->expiresAt)) {
+            signal.payload, static_cast<int64_t>(signal.payload.size()), createdAt, session->expiresAt)) {
         return std::unexpected(databaseFailure());
+    }
+    // The caller's transaction keeps nothing of a refused signal.
+    auto withinBounds = keepWithinBounds(database, session->sessionId, caller.deviceId);
+    if (!withinBounds) {
+        return std::unexpected(databaseFailure());
+    }
+    if (!*withinBounds) {
+        return std::unexpected(refusal(409, "ROOM_FULL", "the session keeps no more signals"));
     }
     return api::SignalDTO{messageId,      caller.deviceId, signal.messageType,
                           signal.payload, createdAt,       session->expiresAt};

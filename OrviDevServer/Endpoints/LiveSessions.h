@@ -23,8 +23,9 @@ openSession(ServerContext& server, const std::string& sessionId, const std::stri
 bool isJoined(const api::LiveSessionDTO& session, const std::string& deviceId);
 
 // Stores a signal from the caller's device to another device of the session; the refusal when the
-// session is not open to the caller, either device has not joined, or the signal is out of bounds.
-// Instants rise strictly within a session.
+// session is not open to the caller, either device has not joined, the signal is out of bounds, or
+// the session holds all the signals it keeps. A device's oldest signals go once it sends more than
+// a device keeps. Instants rise strictly within a session.
 std::expected<api::SignalDTO, HTTPResponse> storeSignal(ServerContext& server, const std::string& sessionId,
                                                         const Caller& caller,
                                                         const api::PostSignalRequestDTO& signal);

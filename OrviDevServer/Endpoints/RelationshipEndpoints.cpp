@@ -528,15 +528,18 @@ HTTPResponse acceptInvitation(Call& call) {
         accepted.peer.devices.push_back(
             {devices->row().text(0).value_or(""), devices->row().text(1).value_or("")});
     }
-    // The inviter hears at once who accepted, and which conversation they now share.
-    call.afterCommit.push_back([pushes = &call.server->pushes, conversationId = *conversation,
-                                accepterId = call.caller.userId, name = (*accepter)->displayName] {
-        pushes->announce(conversationId, accepterId,
-                         {{"eventType", "INVITATION_ACCEPTED"},
-                          {"peerUserId", accepterId},
-                          {"conversationId", conversationId}},
-                         json::Value{{"title", name}, {"body", "accepted your invitation"}});
-    });
+    // The inviter hears at once who accepted, and which conversation they now share; an acceptance that
+    // changes nothing between the two tells nobody again.
+    if (!*existing || (*existing)->type != effective) {
+        call.afterCommit.push_back([pushes = &call.server->pushes, conversationId = *conversation,
+                                    accepterId = call.caller.userId, name = (*accepter)->displayName] {
+            pushes->announce(conversationId, accepterId,
+                             {{"eventType", "INVITATION_ACCEPTED"},
+                              {"peerUserId", accepterId},
+                              {"conversationId", conversationId}},
+                             json::Value{{"title", name}, {"body", "accepted your invitation"}});
+        });
+    }
     return answer(accepted);
 }
 

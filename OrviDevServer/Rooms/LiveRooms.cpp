@@ -28,6 +28,8 @@ api::LiveRoomFrameDTO refusedFrame(const HTTPResponse& refusal, std::optional<st
 LiveRooms::LiveRooms(ServerContext& server, QObject* parent) : QObject(parent), server_(server) {
     nextEnd_.setSingleShot(true);
     connect(&nextEnd_, &QTimer::timeout, this, &LiveRooms::closeEnded);
+    // Sessions that ended while the server was down still hold their signals.
+    closeEnded();
 }
 
 void LiveRooms::admit(QTcpSocket* socket, const RoomAdmission& admission) {
@@ -118,6 +120,9 @@ void LiveRooms::leave(const std::string& sessionId, const std::string& deviceId,
 
 void LiveRooms::relay(const std::string& sessionId, const std::string& toDeviceId,
                       const api::SignalDTO& signal) {
+    if (signal.expiresAt < nextEndAt_) {
+        closeEnded();
+    }
     const auto room = rooms_.find(sessionId);
     if (room == rooms_.end()) {
         return;
@@ -155,7 +160,15 @@ void LiveRooms::evict(const std::string& userId, const std::optional<std::set<st
 
 void LiveRooms::closeEnded() {
     const int64_t now = server_.clock.now();
-    int64_t nextEnd = std::numeric_limits<int64_t>::max();
+    // A failure leaves the signals for the next end.
+    (void)server_.database.run("DELETE FROM live_signals WHERE session_id IN (SELECT session_id FROM "
+                               "live_sessions WHERE expires_at <= ?)",
+                               now);
+    const auto signalsEnd = server_.database.integer("SELECT min(expires_at) FROM live_sessions WHERE "
+                                                     "expires_at > ? AND session_id IN (SELECT session_id "
+                                                     "FROM live_signals)",
+                                                     now);
+    int64_t nextEnd = signalsEnd.value_or(std::nullopt).value_or(std::numeric_limits<int64_t>::max());
     for (auto room = rooms_.begin(); room != rooms_.end();) {
         if (room->second.expiresAt > now) {
             nextEnd = std::min(nextEnd, room->second.expiresAt);
@@ -169,6 +182,7 @@ void LiveRooms::closeEnded() {
             occupant.socket->close(endedCode, "ended");
         }
     }
+    nextEndAt_ = nextEnd;
     if (nextEnd == std::numeric_limits<int64_t>::max()) {
         nextEnd_.stop();
         return;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,7 +33,7 @@ struct RoomAdmission {
 // present; the others hear that it joined and, when its socket ends, that it left. A signal stored
 // for a device in the room reaches it at once, and one a device sends through the room is stored as
 // a posted one would be, or refused back to it. A device's second socket replaces its first, and a
-// session's end closes its room.
+// session's end closes its room and deletes the signals it kept, which nobody may read any more.
 class LiveRooms : public QObject {
     Q_OBJECT
   public:
@@ -44,13 +45,14 @@ class LiveRooms : public QObject {
 
     // Upgrades a connection whose handshake was accepted, and seats the device.
     void admit(QTcpSocket* socket, const RoomAdmission& admission);
-    // Hands a stored signal to its device, when that device is in the room.
+    // Hands a stored signal to its device, when that device is in the room, and sees that the signal
+    // is deleted when its session ends.
     void relay(const std::string& sessionId, const std::string& toDeviceId, const api::SignalDTO& signal);
     // Takes the user's devices out of the rooms of `sessions` (of every room when none are named):
     // the others hear that they left, and their sockets close with `removedCode`.
     void evict(const std::string& userId, const std::optional<std::set<std::string>>& sessions);
-    // Closes the rooms of the sessions that have ended by the server's clock, and waits for the next
-    // end; called again whenever that clock moves.
+    // Closes the rooms of the sessions that have ended by the server's clock and deletes their signals,
+    // and waits for the next end; called again whenever that clock moves.
     void closeEnded();
 
   private:
@@ -77,6 +79,8 @@ class LiveRooms : public QObject {
     ServerContext& server_;
     std::map<std::string, Room> rooms_; // by session
     QTimer nextEnd_;
+    // The end `nextEnd_` waits for.
+    int64_t nextEndAt_ = std::numeric_limits<int64_t>::max();
 };
 
 } // namespace orvi::devserver

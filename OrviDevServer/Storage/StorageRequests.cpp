@@ -1,6 +1,7 @@
 #include "OrviDevServer/Storage/StorageRequests.h"
 
 #include "OrviDevServer/ServerContext.h"
+#include "OrviDevServer/Storage/ObjectRows.h"
 
 #include <QCryptographicHash>
 
@@ -18,6 +19,11 @@ std::optional<HTTPResponse> refuseStorage(const HTTPRequest& head, const ServerC
     }
     if (!ObjectStore::isKey(grant->objectKey) || (grant->method != "GET" && grant->method != "PUT")) {
         return HTTPResponse::error(404, "NOT_FOUND", "no such object");
+    }
+    if (!wantsRequest(server.database, grant->method, grant->objectKey)) {
+        return grant->method == "GET"
+                   ? HTTPResponse::error(404, "NOT_FOUND", "no such object")
+                   : HTTPResponse::error(403, "UPLOAD_NOT_EXPECTED", "no upload of this object is expected");
     }
     if (grant->method == "GET") {
         return std::nullopt;

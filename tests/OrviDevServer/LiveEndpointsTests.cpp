@@ -135,6 +135,77 @@ TEST_F(Live, RefusesOutsidersUnknownDevicesAndEndedSessions) {
               404);
 }
 
+// A device that sends more than a device keeps loses its own oldest signals, never another's.
+TEST_F(Live, EachDeviceKeepsItsNewestSignals) {
+    join(bob);
+    ASSERT_EQ(signal(bob, alice, "from bob").status, 201);
+    auto bobRoom = enter(bob);
+    auto aliceRoom = enter(alice);
+    // Bob hears each signal once it is stored and its sender's oldest are gone.
+    size_t sent = 2;
+    const auto send = [&](const std::string& payload) {
+        aliceRoom->send(signalText(bob, payload));
+        ++sent;
+    };
+    const auto toBob = [&] {
+        return server.sendAs(bob, "GET", path + "/signals?after=0").as<api::SignalPageDTO>().signals;
+    };
+    // 17 of these fit in a device's MiB.
+    const std::string large(60 * 1024, 'x');
+    for (int index = 0; index < 20; ++index) {
+        send(std::to_string(index) + large);
+    }
+    ASSERT_TRUE(bobRoom->frame(sent).signal);
+    auto kept = toBob();
+    ASSERT_EQ(kept.size(), 17u);
+    EXPECT_TRUE(kept.front().payload.starts_with("3x"));
+    EXPECT_TRUE(kept.back().payload.starts_with("19x"));
+    for (int index = 0; index <= 256; ++index) {
+        send(std::to_string(index));
+    }
+    ASSERT_TRUE(bobRoom->frame(sent).signal);
+    kept = toBob();
+    ASSERT_EQ(kept.size(), 256u);
+    EXPECT_EQ(kept.front().payload, "1");
+    EXPECT_EQ(kept.back().payload, "256");
+    const auto toAlice = server.sendAs(alice, "GET", path + "/signals?after=0").as<api::SignalPageDTO>();
+    ASSERT_EQ(toAlice.signals.size(), 1u);
+    EXPECT_EQ(toAlice.signals[0].payload, "from bob");
+}
+
+TEST_F(Live, ASessionRefusesSignalsPastWhatItKeepsAndDeletesThemWhenItEnds) {
+    join(bob);
+    auto committed = SQLiteConnection::open(server.dataFolder() / "orvi-devserver.sqlite",
+                                            SQLiteConnection::Access::readOnly);
+    ASSERT_TRUE(committed);
+    const auto stored = [&] {
+        return committed->integer("SELECT count(*) FROM live_signals").value_or(0).value_or(-1);
+    };
+    // Eight devices' full MiB each are what a session keeps in all, sent through the room.
+    std::vector<std::unique_ptr<TestRoomSocket>> senders;
+    senders.push_back(enter(alice));
+    while (senders.size() < 8) {
+        const auto device = server.enroll("alice");
+        join(device);
+        senders.push_back(enter(device));
+    }
+    const auto largest = signalText(bob, std::string(64 * 1024, 'x'));
+    for (const auto& room : senders) {
+        for (int index = 0; index < 16; ++index) {
+            room->send(largest);
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == 128; }, 10000)) << stored();
+    EXPECT_EQ(signal(bob, alice, "one more").code(), "ROOM_FULL");
+    auto room = enter(bob);
+    room->send(signalText(alice, "one more"));
+    EXPECT_EQ(room->frame(2).code, "ROOM_FULL");
+    EXPECT_EQ(stored(), 128);
+
+    EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
+    EXPECT_EQ(stored(), 0);
+}
+
 TEST_F(Live, TheRoomTellsWhoIsThereAndRelaysSignalsBothWays) {
     join(bob);
     auto aliceRoom = enter(alice);

@@ -74,9 +74,7 @@ TEST_F(LiveInvites, AnOfferAnswerAndCandidatesPassBetweenTheTwoDevices) {
     const auto cancelled =
         server.sendAs(alice, "POST", path + "/cancel", "{}").as<api::LiveInviteCancellationDTO>();
     EXPECT_EQ(cancelled.status, "CANCELLED");
-    EXPECT_EQ(
-        server.sendAs(bob, "GET", path + "/candidates?after=0").as<api::LiveInviteCandidatesDTO>().status,
-        "CANCELLED");
+    EXPECT_EQ(server.sendAs(bob, "GET", path + "/candidates?after=0").code(), "INVITE_CLOSED");
 }
 
 TEST_F(LiveInvites, LimitsCandidatesAndLapsesUnanswered) {
@@ -116,7 +114,8 @@ TEST_F(LiveInvites, LimitsCandidatesAndLapsesUnanswered) {
     EXPECT_EQ(lapsed.status, "EXPIRED");
 }
 
-TEST_F(LiveInvites, OnlyAnOpenInvitationOfAMemberIsBootstrappedOrGivenIce) {
+// A closed invitation hands neither side anything of the other, whoever closed it and however.
+TEST_F(LiveInvites, OnlyAnOpenInvitationOfAMemberHandsOnItsOfferAnswerCandidatesAndIce) {
     const auto group = server.sendAs(alice, "POST", "api/v1/conversations", R"({"name":"Crew"})")
                            .as<api::GroupDTO>(201)
                            .conversationId;
@@ -132,22 +131,27 @@ TEST_F(LiveInvites, OnlyAnOpenInvitationOfAMemberIsBootstrappedOrGivenIce) {
         std::string name;
         std::string conversation, note;
         std::function<void(const api::LiveInviteDTO&)> change;
-        int status; // of the invited device's bootstrap and ICE servers
+        int status;        // of every call of the invited device
+        bool inviterReads; // the inviter is still there to read how it stands
     };
-    for (const auto& [name, conversation, note, change, status] : std::vector<Case>{
-             {"pending", conversationId, noteId, [](const auto&) {}, 200},
+    // The deleted account comes last: the inviter is gone after it.
+    for (const auto& [name, conversation, note, change, status, inviterReads] : std::vector<Case>{
+             {"accepted", conversationId, noteId, [](const auto&) {}, 200, true},
              {"cancelled", conversationId, noteId,
               [&](const api::LiveInviteDTO& made) {
                   server.sendAs(alice, "POST", "api/v1/live-invites/" + made.inviteId + "/cancel", "{}");
               },
-              410},
+              410, true},
              {"lapsed", conversationId, noteId,
-              [&](const auto&) { server.control("PUT", "clock", R"({"offsetMilliseconds":180000})"); }, 410},
+              [&](const auto&) { server.control("PUT", "clock", R"({"offsetMilliseconds":180000})"); }, 410,
+              true},
              {"invitee removed from the group", group, groupNote,
               [&](const auto&) {
                   server.sendAs(alice, "DELETE", "api/v1/conversations/" + group + "/members/" + bob.userId);
               },
-              404},
+              404, true},
+             {"inviter's account deleted", conversationId, noteId,
+              [&](const auto&) { server.sendAs(alice, "DELETE", "api/v1/me"); }, 410, false},
          }) {
         server.control("PUT", "clock", R"({"offsetMilliseconds":0})");
         const auto made = server
@@ -155,12 +159,37 @@ TEST_F(LiveInvites, OnlyAnOpenInvitationOfAMemberIsBootstrappedOrGivenIce) {
                                       R"({"noteId":")" + note + R"(","offer":"v=0 offer","candidates":[],)" +
                                           R"("toDeviceId":")" + bob.deviceId + R"("})")
                               .as<api::LiveInviteDTO>(201);
-        change(made);
         const auto path = "api/v1/live-invites/" + made.inviteId;
+        const auto negotiation = R"({"negotiationId":")" + made.negotiationId + "\",";
+        ASSERT_EQ(
+            server.sendAs(alice, "POST", path + "/candidates", negotiation + R"("candidates":["0|0|alice"]})")
+                .status,
+            200)
+            << name;
+        ASSERT_EQ(server
+                      .sendAs(bob, "POST", path + "/accept",
+                              negotiation + R"("answer":"v=0 answer","candidates":["0|0|bob"]})")
+                      .status,
+                  200)
+            << name;
+        change(made);
         EXPECT_EQ(server.sendAs(bob, "GET", path + "/bootstrap").status, status) << name;
         EXPECT_EQ(server.sendAs(bob, "POST", path + "/ice").status, status) << name;
-        // The inviter, still a member, reads how it stands.
-        EXPECT_EQ(server.sendAs(alice, "GET", path + "/answer").status, 200) << name;
+        EXPECT_EQ(server.sendAs(bob, "GET", path + "/candidates?after=0").status, status) << name;
+        EXPECT_EQ(
+            server.sendAs(bob, "POST", path + "/candidates", negotiation + R"("candidates":["0|0|late"]})")
+                .status,
+            status)
+            << name;
+        if (!inviterReads) {
+            continue;
+        }
+        // The inviter, still a member, reads how it stands, and the answer only while it is open.
+        const auto answered = server.sendAs(alice, "GET", path + "/answer").as<api::LiveInviteAnswerDTO>();
+        const bool open = status == 200;
+        const std::vector<std::string> bobs = {"0|0|bob", "0|0|late"};
+        EXPECT_EQ(answered.answer, open ? std::optional<std::string>("v=0 answer") : std::nullopt) << name;
+        EXPECT_EQ(answered.candidates, open ? bobs : std::vector<std::string>{}) << name;
     }
 }
 

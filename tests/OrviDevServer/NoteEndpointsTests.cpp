@@ -61,16 +61,20 @@ struct Notes : ::testing::Test {
             .sendAs(who, "POST", "api/v1/notes/" + noteId + "/revisions/uploads", authorizationBody())
             .as<api::AuthorizeRevisionResponseDTO>();
     }
+    std::expected<void, APIError> put(const api::AuthorizeRevisionResponseDTO& authorized,
+                                      const std::string& name) {
+        const auto& address = authorized.uploads.at(name);
+        const QString file = QString::fromStdString((server.dataFolder() / ("part-" + name)).string());
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(parts.at(name));
+        out.close();
+        return QCoro::waitFor(storage->upload(file, QUrl(QString::fromStdString(address.url)),
+                                              "application/octet-stream", address.headers));
+    }
     void upload(const api::AuthorizeRevisionResponseDTO& authorized) {
         for (const auto& [name, address] : authorized.uploads) {
-            const QString file = QString::fromStdString((server.dataFolder() / ("part-" + name)).string());
-            QFile out(file);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(parts.at(name));
-            out.close();
-            ASSERT_TRUE(QCoro::waitFor(storage->upload(file, QUrl(QString::fromStdString(address.url)),
-                                                       "application/octet-stream", address.headers)))
-                << name;
+            ASSERT_TRUE(put(authorized, name)) << name;
         }
     }
     TestDevServer::Answer append(const TestDevServer::Device& who, const std::string& noteId,
@@ -365,6 +369,37 @@ TEST_F(Notes, OnlyTheAuthorTakesBackTheNewestRevision) {
     EXPECT_EQ(after.currentSequence, 1);
     EXPECT_EQ(after.currentRevisionId, first.revisionId);
     EXPECT_EQ(server.sendAs(bob, "GET", path + second.revisionId + "/download").status, 404);
+}
+
+// Addresses outlive the rows they were handed out for; none brings an object back or serves one.
+TEST_F(Notes, ARevisionTakenBackOrLeftByADeletedAccountTakesItsAddressesAlong) {
+    const auto note = createNote(alice);
+    const auto authorized = authorize(alice, note.noteId);
+    upload(authorized);
+    const auto sent = append(alice, note.noteId, authorized, 0).as<api::RevisionDTO>(201);
+    const auto download =
+        server
+            .sendAs(bob, "GET", "api/v1/notes/" + note.noteId + "/revisions/" + sent.revisionId + "/download")
+            .as<api::RevisionDownloadDTO>();
+    const auto pending = authorize(bob, note.noteId);
+    ASSERT_TRUE(put(pending, "delta"));
+    const auto objects = server.dataFolder() / "objects" / "revisions";
+
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + note.noteId + "/revisions/" + sent.revisionId)
+                  .status,
+              204);
+    ASSERT_EQ(server.sendAs(bob, "DELETE", "api/v1/me").status, 204);
+    EXPECT_FALSE(std::filesystem::exists(objects / pending.revisionId));
+    for (const auto& [name, bytes] : parts) {
+        EXPECT_EQ(put(authorized, name), std::unexpected(APIError::service(403))) << name;
+        EXPECT_EQ(put(pending, name), std::unexpected(APIError::service(403))) << name;
+        EXPECT_EQ(QCoro::waitFor(storage->download(
+                      QUrl(QString::fromStdString(download.downloads.at(name).url)), std::nullopt)),
+                  std::unexpected(APIError::service(404)))
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(objects / sent.revisionId));
+    EXPECT_FALSE(std::filesystem::exists(objects / pending.revisionId));
 }
 
 // A crash between removing a revision's objects and committing would leave a row without them.

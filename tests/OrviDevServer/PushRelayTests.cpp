@@ -150,6 +150,20 @@ TEST_F(PushRelayTest, AnAcceptedInvitationTellsTheInviterWhoAndWhichConversation
     EXPECT_EQ(told.value("peerUserId").toString().toStdString(), carol.userId);
     EXPECT_EQ(told.value("conversationId").toString().toStdString(), *accepted.conversationId);
     EXPECT_EQ(told.value("aps").toObject().value("alert").toObject().value("title").toString(), "Carol");
+
+    // Accepting again, or as a friend already, makes no new friendship and tells nobody.
+    const auto accept = [&](const TestDevServer::Device& who) {
+        ASSERT_EQ(
+            server.sendAs(who, "POST", "api/v1/invitations/accept", R"({"token":")" + made.token + R"("})")
+                .status,
+            200);
+    };
+    accept(carol);
+    accept(bob);
+    const auto dave = server.enroll("dave", "Dave");
+    accept(dave);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alices.frames.size() >= 2; }, 5000));
+    EXPECT_EQ(alices.userInfo(1).value("peerUserId").toString().toStdString(), dave.userId);
 }
 
 TEST_F(PushRelayTest, UnacknowledgedFramesComeAgainInOrderOnReconnectTheNewestSixtyFourKept) {

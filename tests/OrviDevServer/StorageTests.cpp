@@ -147,6 +147,27 @@ TEST_F(MediaStorage, RefusesUploadsThatAreNoPicture) {
     }
 }
 
+TEST_F(MediaStorage, ADeletedAccountsPicturesGoAndTheirAddressesAreRefused) {
+    const auto sent = picture();
+    const auto kept = askToUpload(sent);
+    ASSERT_TRUE(put(kept, sent.bytes));
+    ASSERT_EQ(registerMedia(kept).status, 201);
+    const auto download =
+        server.sendAs(alice, "GET", "api/v1/media/" + kept.mediaId + "/download").as<api::MediaDownloadDTO>();
+    const auto pending = askToUpload(sent);
+    const auto objects = server.dataFolder() / "objects" / "media";
+    ASSERT_TRUE(std::filesystem::exists(objects / kept.mediaId));
+
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/me").status, 204);
+    EXPECT_FALSE(std::filesystem::exists(objects / kept.mediaId));
+    EXPECT_EQ(QCoro::waitFor(storage->download(QUrl(QString::fromStdString(download.url)), download.sha256)),
+              std::unexpected(APIError::service(404)));
+    EXPECT_EQ(put(pending, sent.bytes), std::unexpected(APIError::service(403)));
+    EXPECT_EQ(put(kept, sent.bytes), std::unexpected(APIError::service(403)));
+    EXPECT_FALSE(std::filesystem::exists(objects / pending.mediaId));
+    EXPECT_FALSE(std::filesystem::exists(objects / kept.mediaId));
+}
+
 // A body is read only for a request its head does not already refuse, so a stranger cannot make
 // the server hold it.
 TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) {
