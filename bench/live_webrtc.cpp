@@ -271,6 +271,8 @@ class SocketPair {
                 server_ = new QWebSocketServer("bench", QWebSocketServer::NonSecureMode);
                 QObject::connect(server_, &QWebSocketServer::newConnection, server_, [this] {
                     QWebSocket* accepted = server_->nextPendingConnection();
+                    accepted->setParent(
+                        server_); // the caller owns an accepted socket: it goes with the server
                     QObject::connect(accepted, &QWebSocket::binaryMessageReceived, accepted,
                                      [this](const QByteArray&) { frames.add(); });
                     opened_.add();
