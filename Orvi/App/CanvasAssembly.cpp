@@ -97,6 +97,9 @@ QWidget* canvasDestination(AppContainer& container, CanvasTarget target, std::op
     services.comments = container.comments();
     services.preferences = container.preferences();
     services.live = liveSession(container);
+    if (std::shared_ptr<ConversationRepository> conversations = container.conversationList()) {
+        services.conversationLists = [conversations] { return conversations->watchConversations(); };
+    }
     if (const auto* conversation = target.conversation()) {
         if (std::shared_ptr<LiveNoteHolding> holding = container.liveNotes()) {
             services.freshNote = LiveNoteHold::make(std::move(holding), *conversation, cancellableSleep);

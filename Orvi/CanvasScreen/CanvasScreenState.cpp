@@ -108,6 +108,9 @@ QCoro::Task<> CanvasScreenState::load() {
         inputs_.requestedStart ? std::get_if<NewNoteStart::Paper>(&inputs_.requestedStart->value) : nullptr;
     const auto start = paper ? std::optional(*paper) : std::nullopt;
     co_await model->opening().open();
+    if (!token.isCancelled()) {
+        model->posts().watchConversation();
+    }
     if (!start || token.isCancelled() || !model->document().draft().visibleMarks().empty()) {
         co_return;
     }

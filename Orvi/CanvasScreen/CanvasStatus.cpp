@@ -189,6 +189,10 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
                         "canvas.posted-by",
                         {}});
     }
+    if (model.posts().conversationGone()) {
+        rows.push_back(
+            {"conversation-gone", localized("canvas_conversation_gone"), "canvas.conversation-gone", {}});
+    }
     if (const auto& failure = model.posts().postFailure()) {
         rows.push_back(dismissable("new-note-failed", localized(newNoteFailureKey(*failure)), guarded,
                                    [](CanvasModel& canvas) { canvas.posts().dismissPostFailure(); }));

@@ -29,9 +29,9 @@ struct StatusRow {
 };
 
 // The rows the status line shows for the model, top to bottom: the tool's hint, the failures of a
-// picture, the picture limit, a fill, opening, the drawings waiting and refused, who posted, a new
-// note that failed and a save that failed. The buttons act on the model; what they start is held in
-// `tasks`. Main thread.
+// picture, the picture limit, a fill, opening, the drawings waiting and refused, who posted, a
+// conversation that closed, a new note that failed and a save that failed. The buttons act on the model; what
+// they start is held in `tasks`. Main thread.
 std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks);
 
 // The status line: a column of small dark capsules over the canvas, a pure view of the model. A

@@ -166,6 +166,8 @@ class ConversationModel : public ObservableObject {
                                        CancellationToken stopped);
     QCoro::Task<std::map<std::string, InProgress>> readDrafts();
     bool isStale() const;
+    // The conversation is closed to this person: it stays on screen as it was, marked inaccessible.
+    void markClosed();
     // The stored notes when they hold `latest` (none when the conversation has no note), else the
     // server's.
     QCoro::Task<> followStore(std::optional<LatestNote> latest);

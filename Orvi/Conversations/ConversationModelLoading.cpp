@@ -1,5 +1,7 @@
 #include "Orvi/Conversations/ConversationModel.h"
 
+#include "Orvi/Services/ServiceRefusal.h"
+
 #include <algorithm>
 
 namespace orvi {
@@ -16,6 +18,9 @@ QCoro::Task<> ConversationModel::load() {
     assign(me_, std::move(me));
     EntityID<ConversationKind> conversationId = conversationID_;
     auto cached = co_await reads_->cachedNotes(std::move(conversationId));
+    // A cache with neither the conversation nor its notes may have let it go as it closed to this
+    // person, which drops both: the server says, however fresh the cache.
+    const bool mayHaveClosed = !conversation_ && cached && cached->empty();
     if (cached) {
         setNotes(std::move(*cached));
         assign(loading_, false);
@@ -23,7 +28,7 @@ QCoro::Task<> ConversationModel::load() {
     co_await refreshLocalState();
     // Someone drawing live now is news of an earlier read, and live drawing ends any moment: the
     // server is asked again however fresh the cache, so that a drawing that ended shows no Join.
-    if (cached && !isStale() && drawingNow_.empty()) {
+    if (cached && !mayHaveClosed && !isStale() && drawingNow_.empty()) {
         co_return;
     }
     co_await refreshNotes(!cached);
@@ -95,12 +100,10 @@ QCoro::Task<> ConversationModel::watchConversation(CancellationToken cancel) {
         std::optional<LatestNote> latest = entry ? entry->latestNote : std::nullopt;
         if (entry) {
             assign(conversation_, std::move(*entry));
-        } else if (conversation_ && !conversation_->inaccessible) {
+        } else if (conversation_) {
             // The list no longer holds it: the conversation was closed to this person (a friend
-            // removed them), as their home shows, and nothing more is drawn in it.
-            Conversation closed = *conversation_;
-            closed.inaccessible = true;
-            assign(conversation_, std::move(closed));
+            // removed them), as their home shows.
+            markClosed();
         }
         co_await followStore(std::move(latest));
     }
@@ -125,6 +128,16 @@ QCoro::Task<> ConversationModel::followStore(std::optional<LatestNote> latest) {
     co_await refreshLocalState();
 }
 
+void ConversationModel::markClosed() {
+    if (conversation_ && conversation_->inaccessible) {
+        return;
+    }
+    // Nothing more is drawn in it; without a cached record, the route's title still names it.
+    Conversation closed = conversation_.value_or(Conversation{.conversationId = conversationID_});
+    closed.inaccessible = true;
+    assign(conversation_, std::move(closed));
+}
+
 QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
     EntityID<ConversationKind> conversationId = conversationID_;
     auto fresh = co_await reads_->refreshNotes(std::move(conversationId));
@@ -132,6 +145,9 @@ QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
         reads_->recordRead(conversationID_);
         setNotes(std::move(*fresh));
         assign(loadFailed_, false);
+    } else if (refusedWith(fresh.error(), {403, 404})) {
+        // The server no longer lets this person read it, also when the cache had already let it go.
+        markClosed();
     } else if (reportFailure && notes_.empty()) {
         assign(loadFailed_, true);
     }
@@ -142,6 +158,9 @@ QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
 QCoro::Task<> ConversationModel::reloadFromCache() {
     EntityID<ConversationKind> conversationId = conversationID_;
     auto cached = co_await reads_->cachedNotes(std::move(conversationId));
+    // A cache with neither the conversation nor its notes may have let it go as it closed to this
+    // person, which drops both: the server says, however fresh the cache.
+    const bool mayHaveClosed = !conversation_ && cached && cached->empty();
     if (cached) {
         setNotes(std::move(*cached));
     }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvi::focusRing {
 
@@ -42,19 +43,25 @@ class Ring : public QWidget {
         return false;
     }
 
+    // The accent line, and inside it one in the background colour: a control filled with the accent
+    // (the add button) still shows its ring.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colorFromARGB(OrviColour::accent), ringWidth));
         painter.setBrush(Qt::NoBrush);
-        const QRectF inside =
-            QRectF(rect()).adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2);
-        if (std::abs(width() - height()) <= 2 && width() <= 64) {
-            painter.drawEllipse(inside);
-            return;
+        const bool round = std::abs(width() - height()) <= 2 && width() <= 64;
+        for (const auto& [colour, inset] : {std::pair{OrviColour::accent, ringWidth / 2},
+                                            std::pair{OrviColour::background, ringWidth * 3 / 2}}) {
+            painter.setPen(QPen(colorFromARGB(colour), ringWidth));
+            const QRectF line = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+            if (round) {
+                painter.drawEllipse(line);
+            } else {
+                const double corner =
+                    std::max(0.0, std::min(radius(), line.height() / 2) - (inset - ringWidth / 2));
+                painter.drawRoundedRect(line, corner, corner);
+            }
         }
-        const double corner = std::min(radius(), inside.height() / 2);
-        painter.drawRoundedRect(inside, corner, corner);
     }
 
   private:

@@ -148,8 +148,8 @@ Alert* frontmostAlert(QWidget* window) {
 }
 
 // A key on its way to the focused widget, before the widget sees it: Tab and Shift+Tab go through
-// the window in reading order (a text box types no Tab), and Return and Space press the focused
-// control. True when the key was taken.
+// the window in reading order (a text box types no Tab), Shift+F10 opens its menu, and Return and
+// Space press the focused control. True when the key was taken.
 bool focusKey(QWidget* focus, const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = modifiersHeld(key);
     if (key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
@@ -157,6 +157,14 @@ bool focusKey(QWidget* focus, const QKeyEvent& key) {
     }
     if (key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
         return moveFocus(focus->window(), true);
+    }
+    // Shift+F10 is the desktop's other menu key: the focused widget gets the menu the Menu key opens.
+    if (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        const QPoint centre = focus->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, focus->mapToGlobal(centre));
+        menu.ignore();
+        QCoreApplication::sendEvent(focus, &menu);
+        return menu.isAccepted();
     }
     if (modifiers != Qt::NoModifier || focus->testAttribute(Qt::WA_InputMethodEnabled)) {
         return false;

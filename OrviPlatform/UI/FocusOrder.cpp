@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace orvi::desktop {
 
@@ -54,15 +55,49 @@ bool isStop(QWidget* widget) {
     return !widget->visibleRegion().isEmpty() || scrollAreaOf(widget);
 }
 
+// Where a stop stands for the reading order; a list's stops stand together as one, `list`.
 struct Place {
     QWidget* widget;
-    QRect frame; // in the window's coordinates
+    QRect frame;
+    QScrollArea* list = nullptr;
 };
 
 // Two places share a row when each one's middle lies within the other's height.
 bool sameRow(const QRect& a, const QRect& b) {
     const auto within = [](int y, const QRect& r) { return y >= r.top() && y <= r.bottom(); };
     return within(a.center().y(), b) && within(b.center().y(), a);
+}
+
+// Rows from top to bottom, each row from left to right.
+std::vector<Place> inReadingOrder(std::vector<Place> places) {
+    std::ranges::stable_sort(places,
+                             [](const Place& a, const Place& b) { return a.frame.top() < b.frame.top(); });
+    for (size_t first = 0; first < places.size();) {
+        size_t end = first + 1;
+        while (end < places.size() && sameRow(places[first].frame, places[end].frame)) {
+            ++end;
+        }
+        std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(first),
+                         places.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Place& a, const Place& b) { return a.frame.left() < b.frame.left(); });
+        first = end;
+    }
+    return places;
+}
+
+QRect frameIn(QWidget* widget, QWidget* ancestor) {
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+// The outermost list whose contents hold the widget, if any.
+QScrollArea* outermostList(QWidget* widget) {
+    QScrollArea* outermost = nullptr;
+    for (QScrollArea* area = scrollAreaOf(widget); area; area = scrollAreaOf(area)) {
+        if (area->widget() && area->widget()->isAncestorOf(widget)) {
+            outermost = area;
+        }
+    }
+    return outermost;
 }
 
 } // namespace
@@ -80,27 +115,34 @@ std::vector<QWidget*> tabStops(QWidget* window) {
             scope = widget;
         }
     }
+    // A list is read whole where it stands, its stops in their places within it: a control floating
+    // over it (a new-note button) comes before or after the list, not between the rows scrolled past it.
     std::vector<Place> places;
+    std::map<QScrollArea*, std::vector<Place>> lists;
     for (QWidget* widget : shown) {
-        if ((scope == window || scope->isAncestorOf(widget)) && isStop(widget)) {
-            places.push_back({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
+        if ((scope != window && !scope->isAncestorOf(widget)) || !isStop(widget)) {
+            continue;
         }
+        QScrollArea* list = outermostList(widget);
+        if (!list) {
+            places.push_back({widget, frameIn(widget, window)});
+            continue;
+        }
+        auto& stops = lists[list];
+        if (stops.empty()) {
+            places.push_back({nullptr, frameIn(list, window), list});
+        }
+        stops.push_back({widget, frameIn(widget, list->widget())});
     }
-    std::ranges::stable_sort(places,
-                             [](const Place& a, const Place& b) { return a.frame.top() < b.frame.top(); });
     std::vector<QWidget*> stops;
-    for (size_t first = 0; first < places.size();) {
-        size_t end = first + 1;
-        while (end < places.size() && sameRow(places[first].frame, places[end].frame)) {
-            ++end;
+    for (const Place& place : inReadingOrder(std::move(places))) {
+        if (!place.list) {
+            stops.push_back(place.widget);
+            continue;
         }
-        std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(first),
-                         places.begin() + static_cast<std::ptrdiff_t>(end),
-                         [](const Place& a, const Place& b) { return a.frame.left() < b.frame.left(); });
-        for (size_t i = first; i < end; ++i) {
-            stops.push_back(places[i].widget);
+        for (const Place& inList : inReadingOrder(std::move(lists[place.list]))) {
+            stops.push_back(inList.widget);
         }
-        first = end;
     }
     return stops;
 }

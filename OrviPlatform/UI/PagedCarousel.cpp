@@ -226,6 +226,9 @@ void PagedCarousel::keyPressEvent(QKeyEvent* event) {
         step(1);
     } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_PageUp) {
         step(-1);
+    } else if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && !ids_.empty()) {
+        // The two ends of the pages: where Left and Page Up lead, and where Right and Page Down do.
+        settleOn(event->key() == Qt::Key_Home ? 0 : static_cast<int>(ids_.size()) - 1, true);
     } else {
         QWidget::keyPressEvent(event);
     }

@@ -18,7 +18,8 @@ namespace orvi {
 // they are more than two pages from it. Its position is a page's identifier: setting it scrolls
 // there, settling on a page reports it. A drag that is more sideways than downward pages by one; every drag
 // past 12 points is also reported as it changes and when it ends, for pulls the owner handles. The wheel, a
-// trackpad, the Left and Right keys and Page Up and Down move one page. Main thread.
+// trackpad, the Left and Right keys and Page Up and Down move one page, Home and End to either end. Main
+// thread.
 class PagedCarousel : public QWidget {
     Q_OBJECT
   public:

@@ -40,9 +40,10 @@ void CanvasModel::endWork() {
         sharing_.endWork();
         starts_.endWork();
         opening_.endWork();
+        posts_.endWork();
     } while (document_.working() || erasing_.working() || fills_.working() || images_.working() ||
              comments_.working() || live_.working() || sharing_.working() || starts_.working() ||
-             opening_.working());
+             opening_.working() || posts_.working());
 }
 
 void CanvasModel::undoOrRedo(DrawingDraft (DrawingDraft::*operation)() const, std::string_view key) {

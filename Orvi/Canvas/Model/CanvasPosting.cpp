@@ -15,6 +15,8 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Usage/UsageKeys.h"
 
+#include <algorithm>
+
 namespace orvi {
 
 PostKeeping* CanvasPosting::postKeeper() const {
@@ -49,8 +51,8 @@ bool CanvasPosting::canPost() const {
     bool canSend = (target.conversation() || target.peer()) ? services.poster != nullptr
                    : target.note()                          ? services.contributions != nullptr
                                                             : false;
-    if (!canSend || !uses_.document.loaded() || uses_.starts.choosingStart() || posting_ ||
-        uses_.ink.drawingLine()) {
+    if (!canSend || conversationGone_ || !uses_.document.loaded() || uses_.starts.choosingStart() ||
+        posting_ || uses_.ink.drawingLine()) {
         return false;
     }
     if (!uses_.document.draft().hasUnsavedWork() && !photoNotYetPosted() && !uses_.hand.activeSticker() &&
@@ -148,6 +150,46 @@ QCoro::Task<std::optional<EntityID<ConversationKind>>> CanvasPosting::postContri
         co_return std::nullopt;
     }
     co_return EntityID<ConversationKind>(*conversation);
+}
+
+std::optional<EntityID<ConversationKind>> CanvasPosting::conversation() const {
+    if (const auto* conversation = uses_.setup.target().conversation()) {
+        return *conversation;
+    }
+    if (uses_.setup.target().note() && uses_.opening.note()) {
+        return uses_.opening.note()->conversationId;
+    }
+    return std::nullopt;
+}
+
+void CanvasPosting::watchConversation() {
+    Q_ASSERT(onCanvasThread());
+    auto conversation = this->conversation();
+    if (!conversation || !uses_.setup.services().conversationLists || conversationGone_ ||
+        !conversationWatch_.isIdle()) {
+        return;
+    }
+    conversationWatch_.start(followConversation(std::move(*conversation), conversationWatch_.token()));
+}
+
+QCoro::Task<> CanvasPosting::followConversation(EntityID<ConversationKind> conversation,
+                                                CancellationToken token) {
+    auto lists = uses_.setup.services().conversationLists();
+    const auto stop = token.onCancel([&lists] { lists.close(); });
+    // Gone once the list marks it closed, or no longer holds it after it did: a removed friend's
+    // conversation leaves the list, a group that let the user go stays in it marked inaccessible. One
+    // not listed yet is not gone: the list may not have been read since it began.
+    bool listed = false;
+    while (const auto list = co_await lists.next()) {
+        const auto entry = std::ranges::find(*list, conversation, &Conversation::conversationId);
+        const bool held = entry != list->end();
+        if ((held && entry->inaccessible) || (listed && !held)) {
+            // The drawing stays on the paper and in its saved draft; only sending ends.
+            assign(conversationGone_, true);
+            co_return;
+        }
+        listed = held;
+    }
 }
 
 QCoro::Task<> CanvasPosting::leaveKeepingDraft() {

@@ -4,6 +4,7 @@
 #include "Orvi/Canvas/Ports/NewNotePoster.h"
 #include "Orvi/Domain/EntityID.h"
 #include "OrviCore/Drawing/DrawingDraft.h"
+#include "OrviPlatform/Concurrency/TaskScope.h"
 
 #include <QCoroTask>
 
@@ -26,7 +27,9 @@ class CanvasWriting;
 
 // Posting the drawing and leaving the canvas: a new note goes to the poster, a contribution to the
 // opened note; leaving keeps the draft or throws it away. Each is the work of its caller, which holds
-// the model until it ends: a post outlives the screen in the scope of the service that posts.
+// the model until it ends: a post outlives the screen in the scope of the service that posts. The
+// canvas's conversation may close to the user while it is open; then nothing is sent, and what was
+// drawn stays as a draft.
 class CanvasPosting : public CanvasPart {
   public:
     struct Uses {
@@ -67,6 +70,15 @@ class CanvasPosting : public CanvasPart {
     // Ends the canvas throwing the user's pending marks away, and the stored draft with them.
     QCoro::Task<> discardAndLeave();
 
+    // The conversation the canvas draws in was closed to the user (a friend removed them, a group
+    // let them go) while the canvas was open.
+    bool conversationGone() const { return conversationGone_; }
+    // Follows the conversation list until the canvas's conversation closes; once the canvas is open,
+    // when its conversation is known. Starting it again while it runs changes nothing.
+    void watchConversation();
+    void endWork() { conversationWatch_.end(); }
+    bool working() const { return !conversationWatch_.isIdle(); }
+
   private:
     // Ends the text being written and waits for a running fill, so both are part of what is posted.
     QCoro::Task<> settleForPost();
@@ -74,10 +86,14 @@ class CanvasPosting : public CanvasPart {
     QCoro::Task<> beginHandOff();
     QCoro::Task<std::optional<EntityID<ConversationKind>>> postContribution();
     QCoro::Task<> withdrawPostedMarks(const DrawingDraft& posted, EntityID<NoteKind> noteID);
+    std::optional<EntityID<ConversationKind>> conversation() const;
+    QCoro::Task<> followConversation(EntityID<ConversationKind> conversation, CancellationToken token);
 
     Uses uses_;
     bool posting_ = false;
     std::optional<NewNoteFailure> postFailure_;
+    bool conversationGone_ = false;
+    TaskScope conversationWatch_;
 };
 
 } // namespace orvi

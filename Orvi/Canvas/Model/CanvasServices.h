@@ -8,6 +8,8 @@
 #include "Orvi/Canvas/Ports/NewNotePoster.h"
 #include "Orvi/Canvas/Ports/NoteContributing.h"
 #include "Orvi/Canvas/Ports/PhotoStoring.h"
+#include "Orvi/Concurrency/BoundedStream.h"
+#include "Orvi/Domain/Conversation.h"
 #include "Orvi/Store/Preferences.h"
 #include "OrviCore/Concurrency/CancellationToken.h"
 
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvi {
 
@@ -44,6 +47,9 @@ struct CanvasServices {
     std::shared_ptr<CommentStore> comments;
     // The hold on a live note made for a new note of a conversation; ignored for other targets.
     std::shared_ptr<FreshNoteHold> freshNote;
+    // The user's conversation list, as cached and then after each change; where there is one, the
+    // canvas learns from it that its conversation closed to the user.
+    std::function<BoundedStream<std::vector<Conversation>>()> conversationLists;
     // The wall clock in milliseconds since 1970, for the live batches; without it, the system's.
     std::function<int64_t()> now;
 };

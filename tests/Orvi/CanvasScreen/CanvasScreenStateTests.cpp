@@ -267,6 +267,32 @@ TEST(CanvasScreenState, ThePaperLiesInTheAreaLeftByTheBars) {
     EXPECT_EQ(CanvasScreenState::paperFrame({0, 0, 10, 100}, 0.75F).size(), QSizeF(0, 0));
 }
 
+// A friend removes the user while a note of their conversation is open on the screen: the screen
+// says so at once, Send does nothing, and the line stays on the paper and in its draft.
+TEST_F(ScreenTest, AConversationThatClosesUnderAnOpenNoteKeepsTheDrawingAndSendsNothing) {
+    auto notes = std::make_shared<NoteService>();
+    notes->note = Note{.noteId = "n1", .conversationId = "c1", .currentSequence = 3, .updatedAt = 1000};
+    ToldConversationLists lists;
+    makeScreenFor(makeModel(CanvasTarget::note(EntityID<NoteKind>("n1")),
+                            {.contributions = notes, .conversationLists = lists.watch()}),
+                  std::nullopt);
+    open();
+    lists.tell({Conversation{.conversationId = EntityID<ConversationKind>("c1")}});
+    draw();
+    EXPECT_FALSE(hasRow(model(), "canvas.conversation-gone"));
+    lists.tell({});
+    waitUntil([&] { return model().posts().conversationGone(); });
+    EXPECT_TRUE(hasRow(model(), "canvas.conversation-gone"));
+    state->send();
+    settle(model());
+    EXPECT_TRUE(notes->contributed.empty());
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(model().document().draft().pending().size(), 1U);
+    const auto saved = savedDraft("n1");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->pending().size(), 1U);
+}
+
 class IdeaTest : public ScreenTest {
   protected:
     void SetUp() override {

@@ -195,15 +195,6 @@ inline QByteArray pngBytes(int side = 8) {
     return bytes;
 }
 
-// A pen line across the paper at `y`.
-inline void drawLine(CanvasModel& model, float y = 0.5F) {
-    using Event = CanvasInputEvent;
-    model.tools().selectTool(DrawingTool::pen);
-    model.handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
-                       Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
-                       Event::end()});
-}
-
 // A drawing screen's state over a real model, draft store and drawing packs in a temporary folder,
 // its clock, haptics and animations stepped by the test.
 class ScreenTest : public CanvasStoreTest {

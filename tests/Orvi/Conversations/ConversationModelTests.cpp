@@ -216,6 +216,13 @@ TEST_F(ConversationModelTest, AnOpenConversationAFriendClosesBecomesOutOfReach) 
               200);
     ASSERT_TRUE(await(conversations->refresh()));
     EXPECT_TRUE(eventually([&] { return model->conversation() && model->conversation()->inaccessible; }));
+
+    // Opened again once the cache has let it go, just after a read: the server's refusal closes it.
+    const auto reopened = newModel();
+    await(reopened->load());
+    ASSERT_TRUE(reopened->conversation());
+    EXPECT_TRUE(reopened->conversation()->inaccessible);
+    EXPECT_FALSE(reopened->loadFailed());
 }
 
 TEST_F(ConversationModelTest, AFailedServerReadReportsOnlyWhenAskedAndNothingIsShown) {

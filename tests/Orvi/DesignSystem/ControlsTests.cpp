@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -355,6 +356,21 @@ TEST(SheetGrabber, IsASmallCapsuleThatLetsTouchesThrough) {
     EXPECT_TRUE(grabber.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+// A round button filled with the accent, as home's add button is.
+class AccentDisc : public QAbstractButton {
+  public:
+    explicit AccentDisc(QWidget* parent) : QAbstractButton(parent) { setFixedSize(56, 56); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colorFromARGB(OrviColour::accent));
+        painter.drawEllipse(rect());
+    }
+};
+
 TEST(FocusRing, TheKeyboardsFocusWearsTheAccentRingInItsControlsShapeUntilTheMouseIsUsed) {
     focusRing::install();
     QWidget root;
@@ -390,6 +406,15 @@ TEST(FocusRing, TheKeyboardsFocusWearsTheAccentRingInItsControlsShapeUntilTheMou
     EXPECT_EQ(focusRing::shown()->parentWidget(), icon);
     EXPECT_TRUE(accentAt(icon, QPoint(22, 1))) << "a round control's ring is a circle";
     EXPECT_FALSE(accentAt(icon, QPoint(2, 2)));
+
+    auto* disc = new AccentDisc(&root);
+    disc->move(100, 100);
+    disc->show();
+    disc->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focusRing::shown());
+    EXPECT_EQ(focusRing::shown()->parentWidget(), disc);
+    EXPECT_TRUE(accentAt(disc, QPoint(28, 1)));
+    EXPECT_FALSE(accentAt(disc, QPoint(28, 3))) << "a dark line inside the ring parts it from an accent face";
 
     QTest::mousePress(icon, Qt::LeftButton);
     EXPECT_EQ(focusRing::shown(), nullptr);

@@ -321,6 +321,8 @@ TEST_F(NoteHistoryScreenTest, TheWheelTheKeysAndTheDotsMoveOneVersionAsADragDoes
                                               {"Page Down", [&] { key(Qt::Key_PageDown); }, "r2"},
                                               {"Page Up", [&] { key(Qt::Key_PageUp); }, "r3"},
                                               {"Left", [&] { key(Qt::Key_Left); }, "r4"},
+                                              {"End, to the oldest", [&] { key(Qt::Key_End); }, "r1"},
+                                              {"Home, to the newest", [&] { key(Qt::Key_Home); }, "r4"},
                                               {"the oldest dot", [&] { dot(3); }, "r1"},
                                               {"the second dot", [&] { dot(1); }, "r3"}}) {
         step.move();

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolTip>
@@ -143,6 +144,38 @@ TEST(DesktopWays, ARightClickOffersTheNamedActionsOfTheWidgetAndRunsTheChosenOne
     EXPECT_TRUE(desktop::menuActions(&alone).isEmpty());
 }
 
+// The Menu key reaches a widget as Qt's keyboard context-menu event, which a right-click test covers.
+TEST(DesktopWays, ShiftF10OpensTheFocusedWidgetsMenuAsTheMenuKeyDoes) {
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    };
+    for (const auto& each :
+         {Case{"Shift+F10", Qt::ShiftModifier, true}, Case{"F10 alone", Qt::NoModifier, false},
+          Case{"Ctrl+Shift+F10", Qt::ControlModifier | Qt::ShiftModifier, false}}) {
+        SCOPED_TRACE(each.name);
+        WaysWindow w;
+        desktop::install();
+        auto* card = new QWidget(w.panel);
+        card->setFocusPolicy(Qt::StrongFocus);
+        card->setGeometry(10, 10, 100, 100);
+        card->show();
+        accessibility::setActions(card, {{"View history", w.runs("history")}});
+        QApplication::setActiveWindow(&w.window);
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_F10, each.modifiers);
+        QMenu* menu = desktop::openMenu();
+        EXPECT_EQ(menu != nullptr, each.opens);
+        if (menu) {
+            EXPECT_EQ(menu->parentWidget(), card);
+            menu->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QApplication::setActiveWindow(nullptr);
+    }
+}
+
 TEST(DesktopWays, ReturnSendsAndShiftReturnStartsANewLine) {
     WaysWindow w;
     auto* box = new QPlainTextEdit(w.panel);
@@ -224,6 +257,37 @@ TEST(DesktopWays, TabGoesThroughTheControlsInReadingOrderAndTypesNoTab) {
                {"Cancel", "alert.cancel", Alert::Role::cancel, w.runs("cancel")}});
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "alert.cancel");
     EXPECT_EQ(tabbed(w.window, 2), (QStringList{"alert.remove", "alert.cancel"}));
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST(DesktopWays, TabReadsAScrollingListWholeBeforeTheButtonFloatingOverIt) {
+    WaysWindow w;
+    desktop::install();
+    QApplication::setActiveWindow(&w.window);
+    namedButton(w.panel, "back", QRect(16, 16, 44, 44));
+    // Three rows of two cards, in a list that shows about one row and a half.
+    auto* list = new QScrollArea(w.panel);
+    list->setObjectName("list");
+    list->setGeometry(0, 80, 390, 300);
+    auto* cards = new QWidget;
+    cards->resize(370, 3 * 200);
+    QStringList names;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            names << QString("card %1").arg(names.size() + 1);
+            namedButton(cards, names.back(), QRect(10 + column * 180, row * 200 + 10, 170, 180));
+        }
+    }
+    list->setWidget(cards);
+    list->show();
+    // Over the list's bottom corner, as a new-note button floats.
+    namedButton(w.panel, "new note", QRect(320, 320, 56, 56))->raise();
+    if (QWidget* focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+    }
+
+    EXPECT_EQ(tabbed(w.window, 10), (QStringList{"back", "list"} + names + QStringList{"new note", "back"}));
+    EXPECT_EQ(tabbed(w.window, 2, Qt::Key_Backtab), (QStringList{"new note", "card 6"}));
     QApplication::setActiveWindow(nullptr);
 }
 

@@ -48,12 +48,7 @@ class CanvasPostingTest : public CanvasStoreTest {
             std::chrono::system_clock::time_point()));
         QCoro::waitFor(model->opening().open());
     }
-    void draw(float y = 0.5F) {
-        model->tools().selectTool(DrawingTool::pen);
-        model->handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
-                            Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
-                            Event::end()});
-    }
+    void draw(float y = 0.5F) { drawLine(*model, y); }
 
     std::shared_ptr<RecordingPoster> poster = std::make_shared<RecordingPoster>();
     std::shared_ptr<RecordedUsage> statistics = std::make_shared<RecordedUsage>();
@@ -139,6 +134,42 @@ TEST_F(CanvasPostingTest, DiscardingThrowsThePendingMarksAndTheStoredDraftAway) 
     EXPECT_FALSE(savedDraft("draft:c1"));
     EXPECT_FALSE(drafts->compositeURL("draft:c1"));
     EXPECT_EQ(statistics->counters["notes_abandoned"], 1);
+}
+
+TEST_F(CanvasPostingTest, TheConversationIsGoneOnceTheListClosesItOrDropsItAfterHoldingIt) {
+    const Conversation open{.conversationId = EntityID<ConversationKind>("c1")};
+    const Conversation closed{.conversationId = EntityID<ConversationKind>("c1"), .inaccessible = true};
+    const Conversation other{.conversationId = EntityID<ConversationKind>("c2")};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Conversation>> lists;
+        bool gone;
+    };
+    const std::vector<Case> cases{
+        {"dropped after being listed", {{open, other}, {other}}, true},
+        {"marked inaccessible", {{open}, {closed}}, true},
+        {"closed in the first list", {{closed}}, true},
+        {"not listed yet", {{}, {other}}, false},
+        {"still listed as others go", {{open, other}, {open}}, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        ToldConversationLists lists;
+        CanvasModel canvas(
+            CanvasAuthor{"user", "device"}, CanvasTarget::conversation(EntityID<ConversationKind>("c1")),
+            std::nullopt,
+            CanvasModel::Services{.drafts = drafts, .poster = poster, .conversationLists = lists.watch()});
+        QCoro::waitFor(canvas.opening().open());
+        canvas.posts().watchConversation();
+        for (const auto& list : each.lists) {
+            lists.tell(list);
+        }
+        lists.finish();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas.posts().working(); }, 5000));
+        EXPECT_EQ(canvas.posts().conversationGone(), each.gone);
+        drawLine(canvas);
+        EXPECT_EQ(canvas.posts().canPost(), !each.gone);
+    }
 }
 
 TEST(DraftComposite, SizedByThePaperWithItsColourInsideRoundedCorners) {

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -270,6 +271,42 @@ struct RecordingHold : FreshNoteHold {
 };
 
 // Runs the event loop until every draft write scheduled so far has finished.
+// A pen line across the paper at `y`.
+inline void drawLine(CanvasModel& model, float y = 0.5F) {
+    using Event = CanvasInputEvent;
+    model.tools().selectTool(DrawingTool::pen);
+    model.handleInput({Event::begin({0.1F, y, std::nullopt, 0}),
+                       Event::extend({{0.5F, y, std::nullopt, 16}, {0.9F, y, std::nullopt, 32}}),
+                       Event::end()});
+}
+
+// The conversation lists a canvas watches, told by the test to every watch as the repository tells
+// its watchers; finishing ends the watches.
+struct ToldConversationLists {
+    using Lists = BoundedStream<std::vector<Conversation>>;
+
+    std::function<Lists()> watch() {
+        return [this] {
+            // Room for every list a test tells, so that none is dropped before the canvas reads it.
+            auto [stream, sink] = Lists::make(16);
+            sinks.push_back(sink);
+            return std::move(stream);
+        };
+    }
+    void tell(const std::vector<Conversation>& list) const {
+        for (const auto& sink : sinks) {
+            sink.yield(list);
+        }
+    }
+    void finish() const {
+        for (const auto& sink : sinks) {
+            sink.finish();
+        }
+    }
+
+    std::vector<Lists::Sink> sinks;
+};
+
 inline void settle(CanvasModel& model) {
     QCoro::waitFor(
         [](CanvasModel& canvas) -> QCoro::Task<> { co_await canvas.document().draftsWritten(); }(model));
