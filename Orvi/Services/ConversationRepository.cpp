@@ -56,7 +56,13 @@ QCoro::Task<void> ConversationRepository::notifyWatchers() {
     if (watchers.empty()) {
         co_return;
     }
-    const auto list = co_await cachedConversations();
+    // A failed read tells the watchers nothing: an empty list would say every conversation left, and
+    // an open canvas would stop sending into its own.
+    auto rows = co_await context_.storage.cachedConversationRows();
+    if (!rows) {
+        co_return;
+    }
+    const auto list = mappedList<Conversation>(*rows, &Storage::CachedConversationRow::conversation);
     for (const auto& watcher : watchers) {
         watcher.yield(list);
     }

@@ -34,6 +34,11 @@ class ConversationRepositoryTest : public ServicesTest {
     void cache(std::vector<Storage::CachedConversationRow> cached) {
         ASSERT_TRUE(await(storage->replaceCachedConversations(std::move(cached))));
     }
+    // The next list the watch gives, into `told` as it comes.
+    static QCoro::Task<> nextInto(ConversationRepository::Watch& watch,
+                                  std::optional<std::vector<Conversation>>& told) {
+        told = co_await watch.next();
+    }
     // The next list the watch gives, waiting for it.
     std::vector<Conversation> next(ConversationRepository::Watch& watch) {
         auto list = await(watch.next());
@@ -87,6 +92,28 @@ TEST_F(ConversationRepositoryTest, WatchersSeeTheCachedListAfterEveryChangeAndAn
     await(conversations.forgetConversation(conversationId));
     EXPECT_TRUE(next(watch).empty());
     EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(ConversationRepositoryTest, ACacheThatCannotBeReadTellsTheWatchersNothing) {
+    auto watch = conversations.watchConversations();
+    EXPECT_TRUE(next(watch).empty());
+    ASSERT_TRUE(await(conversations.refresh()));
+    ASSERT_EQ(next(watch).size(), 1u);
+
+    std::optional<std::vector<Conversation>> told;
+    auto listening = nextInto(watch, told);
+    auto db = SQLiteConnection::open(storeFile(), SQLiteConnection::Access::readWrite);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->execute("ALTER TABLE CachedConversation RENAME TO UnreadableConversation"));
+    ASSERT_TRUE(await(conversations.refresh()));
+    EXPECT_FALSE(told) << "the unreadable cache was told as a list of " << told->size();
+
+    ASSERT_TRUE(db->execute("ALTER TABLE UnreadableConversation RENAME TO CachedConversation"));
+    await(conversations.markInaccessible(conversationId));
+    await(std::move(listening));
+    ASSERT_TRUE(told);
+    ASSERT_EQ(told->size(), 1u);
+    EXPECT_TRUE(told->front().inaccessible);
 }
 
 TEST_F(ConversationRepositoryTest, OfflineAnswersTheCacheOrFails) {
