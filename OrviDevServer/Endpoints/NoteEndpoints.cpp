@@ -138,6 +138,12 @@ HTTPResponse createNote(Call& call) {
                       live ? std::optional(now) : std::nullopt)) {
         return databaseFailure();
     }
+    if (live) {
+        call.afterCommit.push_back(
+            [pushes = &call.server->pushes, conversationId, noteId, from = call.caller.userId] {
+                pushes->announceLiveNote(conversationId, noteId, from, true);
+            });
+    }
     return oneNote(call, noteId, 201);
 }
 
@@ -190,6 +196,18 @@ HTTPResponse releaseHold(Call& call) {
         return *refused;
     }
     auto& database = call.server->database;
+    auto liveIn = firstRow(database.query("SELECT conversation_id FROM notes WHERE note_id = ? AND "
+                                          "live_started_by IS NOT NULL",
+                                          call.captures[0]),
+                           [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
+    if (!liveIn) {
+        return databaseFailure();
+    }
+    if (*liveIn) {
+        call.afterCommit.push_back(
+            [pushes = &call.server->pushes, conversationId = **liveIn, noteId = call.captures[0],
+             from = call.caller.userId] { pushes->announceLiveNote(conversationId, noteId, from, false); });
+    }
     // The creator's hold is what keeps a note drawn live: once released, the note reads as any
     // other, so nobody is shown it being drawn after its drawer has sent it and left.
     if (!database.run(
