@@ -172,7 +172,9 @@ Task<void> IncomingSignals::handleOffer(Signal signal, std::shared_ptr<Window> i
             co_return;
         }
         const int64_t age = uses.runtime.now() - link->offeredAtMillis;
-        if (!link->proven() && link->transport->hasLocalOffer() &&
+        // An invitation's offer reaches the peer only if it takes the invitation up: an offer in the
+        // session means it came by itself and never sees ours, which then would stand in vain.
+        if (!link->proven() && !link->invite && link->transport->hasLocalOffer() &&
             LiveRules::precedes(uses.setup.me.deviceId, deviceId)) {
             if (LiveRules::offerStands(age, uses.timing)) {
                 log("both offered; ours to " + peer + " stands");

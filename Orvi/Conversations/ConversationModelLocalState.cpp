@@ -51,6 +51,9 @@ QCoro::Task<> ConversationModel::refreshLocalState() {
     if (me_) {
         std::erase_if(live, [this](const LiveNote& each) { return each.startedByUserId == *me_; });
     }
+    // A note the store holds settled has been sent, and is drawn live no more: a read of the lists
+    // from before the send, this device's own send above all, still names it.
+    std::erase_if(live, [this](const LiveNote& each) { return holdsNote(each.noteId.rawValue); });
     assign(drawingNow_, std::move(live));
 
     for (auto entry = pictures_.begin(); entry != pictures_.end();) {

@@ -138,6 +138,12 @@ HTTPResponse createNote(Call& call) {
                       live ? std::optional(now) : std::nullopt)) {
         return databaseFailure();
     }
+    if (live) {
+        call.afterCommit.push_back(
+            [pushes = &call.server->pushes, conversationId, noteId, from = call.caller.userId] {
+                pushes->announceLiveNote(conversationId, noteId, from, true);
+            });
+    }
     return oneNote(call, noteId, 201);
 }
 
@@ -168,6 +174,31 @@ HTTPResponse removeNote(Call& call, const std::string& noteId) {
     return HTTPResponse::noContent();
 }
 
+// A note drawn live reads as any other from now on, and the others' conversations hear of it.
+SQLiteResult<void> endLive(Call& call, const std::string& noteId) {
+    auto& database = call.server->database;
+    auto liveIn = firstRow(
+        database.query("SELECT conversation_id FROM notes WHERE note_id = ? AND live_started_by IS NOT NULL",
+                       noteId),
+        [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
+    if (!liveIn) {
+        return std::unexpected(liveIn.error());
+    }
+    if (!*liveIn) {
+        return {};
+    }
+    if (auto ended = database.run(
+            "UPDATE notes SET live_started_by = NULL, live_started_at = NULL WHERE note_id = ?", noteId);
+        !ended) {
+        return std::unexpected(ended.error());
+    }
+    call.afterCommit.push_back(
+        [pushes = &call.server->pushes, conversationId = **liveIn, noteId, from = call.caller.userId] {
+            pushes->announceLiveNote(conversationId, noteId, from, false);
+        });
+    return {};
+}
+
 // Only the note's creator deletes it for everyone, holds it or releases its hold.
 std::optional<HTTPResponse> refuseUnlessCreator(Call& call) {
     if (!visibleNote(call, call.captures[0])) {
@@ -192,10 +223,8 @@ HTTPResponse releaseHold(Call& call) {
     auto& database = call.server->database;
     // The creator's hold is what keeps a note drawn live: once released, the note reads as any
     // other, so nobody is shown it being drawn after its drawer has sent it and left.
-    if (!database.run(
-            "UPDATE notes SET hold_expires_at = NULL, live_started_by = NULL, live_started_at = NULL "
-            "WHERE note_id = ?",
-            call.captures[0])) {
+    if (!database.run("UPDATE notes SET hold_expires_at = NULL WHERE note_id = ?", call.captures[0]) ||
+        !endLive(call, call.captures[0])) {
         return databaseFailure();
     }
     if (call.request.queryValue("posting") != "1") {
@@ -420,6 +449,8 @@ HTTPResponse appendRevision(Call& call) {
         !database.run("UPDATE notes SET current_revision_id = ?, current_sequence = ?, updated_at = ? WHERE "
                       "note_id = ?",
                       revisionId, sequence, now, noteId) ||
+        // Whoever of the room sends the live note sends it for everyone: its drawing is over.
+        !endLive(call, noteId) ||
         !database.run("UPDATE conversations SET updated_at = ? WHERE conversation_id = ?", now,
                       *conversationId) ||
         !database.run("UPDATE conversation_members SET hidden = 0 WHERE conversation_id = ?",

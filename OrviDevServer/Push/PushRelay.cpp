@@ -165,6 +165,15 @@ void PushRelay::announceRevision(const std::string& conversationId, const std::s
              json::Value{{"title", name}, {"body", first ? "drew you a note" : "drew on your note"}});
 }
 
+void PushRelay::announceLiveNote(const std::string& conversationId, const std::string& noteId,
+                                 const std::string& fromUserId, bool started) {
+    announce(conversationId, fromUserId,
+             {{"eventType", started ? "LIVE_NOTE_STARTED" : "LIVE_NOTE_ENDED"},
+              {"conversationId", conversationId},
+              {"noteId", noteId}},
+             std::nullopt);
+}
+
 void PushRelay::announceGroupChange(const std::string& conversationId, const std::string& fromUserId) {
     announce(conversationId, fromUserId, {{"eventType", "GROUP_CHANGED"}, {"conversationId", conversationId}},
              std::nullopt);

@@ -47,6 +47,10 @@ class PushRelay : public QObject {
     // A note's new revision: "NEW_NOTE" for its first, "NOTE_MODIFIED" after it.
     void announceRevision(const std::string& conversationId, const std::string& noteId,
                           const std::string& revisionId, const std::string& fromUserId, bool first);
+    // A note began or stopped being drawn live: "LIVE_NOTE_STARTED" or "LIVE_NOTE_ENDED", silent, so
+    // that the others' open conversations show or drop its Join at once.
+    void announceLiveNote(const std::string& conversationId, const std::string& noteId,
+                          const std::string& fromUserId, bool started);
     // A group's members changed: "GROUP_CHANGED", silent, to everyone in it but who changed it.
     void announceGroupChange(const std::string& conversationId, const std::string& fromUserId);
     void announceComment(const std::string& conversationId, const std::string& noteId,

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace orvi::devserver {
 namespace {
@@ -253,16 +254,24 @@ TEST_F(Notes, AReleasedOrLapsedHoldDeletesOnlyANoteWithoutRevisions) {
     EXPECT_EQ(server.sendAs(alice, "GET", "api/v1/notes/" + drawn.noteId).status, 200);
 }
 
-TEST_F(Notes, AReleasedHoldEndsTheNotesLiveDrawingWhetherARevisionIsOnItsWayOrAlreadyThere) {
-    for (const bool sentFirst : {false, true}) {
-        SCOPED_TRACE(sentFirst);
+// The drawer's release of the hold ends the drawing, and so does a revision sent by anyone in the
+// room: the drawer's own, or another's while the drawer keeps the hold.
+TEST_F(Notes, ASentRevisionOrAReleasedHoldEndsTheNotesLiveDrawing) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> endings{
+        {"released",
+         [&](const std::string& noteId) {
+             EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + noteId + "/hold?posting=1").status,
+                       204);
+         }},
+        {"sent by the drawer", [&](const std::string& noteId) { send(alice, noteId, 0); }},
+        {"sent by another", [&](const std::string& noteId) { send(bob, noteId, 0); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        SCOPED_TRACE(ending);
         const auto note = createNote(alice, R"({"live":true})");
         EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/notes/" + note.noteId + "/hold").status, 204);
-        if (sentFirst) {
-            send(alice, note.noteId, 0);
-        }
         EXPECT_TRUE(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).as<api::NoteDTO>().live);
-        // Home's list says who draws live now, and no longer once the hold is released.
+        // Home's list says who draws live now, and no longer once the drawing ended.
         const auto liveOnHome = [&] {
             const auto home =
                 server.sendAs(bob, "GET", "api/v1/conversations").as<api::ConversationListDTO>();
@@ -273,8 +282,7 @@ TEST_F(Notes, AReleasedHoldEndsTheNotesLiveDrawingWhetherARevisionIsOnItsWayOrAl
         ASSERT_EQ(drawing.size(), 1u);
         EXPECT_EQ(drawing.front().noteId, note.noteId);
         EXPECT_EQ(drawing.front().startedByUserId, alice.userId);
-        EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + note.noteId + "/hold?posting=1").status,
-                  204);
+        end(note.noteId);
         EXPECT_FALSE(server.sendAs(bob, "GET", "api/v1/notes/" + note.noteId).as<api::NoteDTO>().live);
         EXPECT_TRUE(liveOnHome().empty());
         const auto listed = server.sendAs(bob, "GET", "api/v1/conversations/" + conversationId + "/notes");

@@ -257,6 +257,37 @@ TEST_F(PushRelayTest, AChangeOfAGroupsMembersReachesTheOtherMembersSilently) {
     EXPECT_EQ(cleos.frames.size(), 1u) << "who left hears nothing of their own leaving";
 }
 
+// The others' open conversations show a live note's Join, and drop it, from these.
+TEST_F(PushRelayTest, ALiveNotesStartAndTheReleaseOfItsHoldReachTheOtherMembersSilently) {
+    registerToken(alice, "dev-alice");
+    registerToken(bob, "dev-bob");
+    Listener alices(server, &alice, "dev-alice");
+    Listener bobs(server, &bob, "dev-bob");
+    const auto created =
+        server.sendAs(alice, "POST", "api/v1/conversations/" + conversationId + "/notes", R"({"live":true})");
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string noteId = api::decode<api::NoteDTO>(created.body).value_or(api::NoteDTO{}).noteId;
+    const auto liveNote = [&](std::size_t index, const QString& eventType) {
+        const QJsonObject pushed = bobs.userInfo(index);
+        return pushed.value("eventType").toString() == eventType &&
+               pushed.value("conversationId").toString().toStdString() == conversationId &&
+               pushed.value("noteId").toString().toStdString() == noteId &&
+               !pushed.value("aps").toObject().contains("alert");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 1; }, 5000));
+    EXPECT_TRUE(liveNote(0, "LIVE_NOTE_STARTED"));
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + noteId + "/hold?posting=1").status, 204);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 2; }, 5000));
+    EXPECT_TRUE(liveNote(1, "LIVE_NOTE_ENDED"));
+    // A note released again, or one never live, is news to nobody.
+    ASSERT_EQ(server.sendAs(alice, "DELETE", "api/v1/notes/" + noteId + "/hold?posting=1").status, 204);
+    newNote();
+    inject("dev-bob", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobs.frames.size() == 3; }, 5000));
+    EXPECT_EQ(bobs.userInfo(2).value("n").toInt(), 1);
+    EXPECT_TRUE(alices.frames.empty()) << "the drawer hears nothing of their own note";
+}
+
 TEST_F(PushRelayTest, ALiveInvitationReachesTheInvitedDeviceAndItsAnswerAndCancelTheirOwnSides) {
     registerToken(alice, "dev-alice");
     registerToken(bob, "dev-bob");

@@ -62,6 +62,19 @@ TEST_F(CrossedOffers, AnOfferUnansweredForFourSecondsGivesWayToTheirs) {
     EXPECT_EQ(signaling->posted.back().type, SignalType::answer);
 }
 
+// The peer never sees an invitation's offer unless it takes the invitation up: its offer in the
+// session shows it came by itself.
+TEST_F(CrossedOffers, AnInvitationsOfferGivesWayAtOnceToTheInvitedDevicesOwnOffer) {
+    offeredTo("zz", 10);
+    LiveLinksTesting::link(*engine, "device-zz")->invite = LiveLinks::InviteLink{"invite-1", "negotiation-1"};
+    offerFrom("zz");
+    EXPECT_THAT(logged, Not(Contains("both offered; ours to device-z stands")));
+    EXPECT_THAT(logged, Contains("replacing the link to device-z"));
+    EXPECT_TRUE(ours->closed);
+    ASSERT_FALSE(signaling->posted.empty());
+    EXPECT_EQ(signaling->posted.back().type, SignalType::answer);
+}
+
 TEST_F(CrossedOffers, TheSecondDeviceInOrderGivesWayAtOnce) {
     offeredTo("aa", 10);
     offerFrom("aa");

@@ -8,10 +8,11 @@
 // It makes its key first and prints "key <Base64 of the DER public key>"; then it reads lines from its
 // input: "device <token> <user id> <device id>" (once, after the key was enrolled), "join
 // <conversation id> <note id> [<session id>]" (a new session on the note, or the one named, as the
-// diagnostics screen starts them) and "stroke <stroke id>". It prints "log <line>" for every line of
-// the links' log; "session <id>", "state <connection state>", "proven <device ids>" (comma-separated)
-// and "failure <failure>" whenever they change; and "stroke <stroke id> from <device id>" for each
-// stroke finished on its canvas. It ends when its input does, and with the test that started it.
+// diagnostics screen starts them), "open <conversation id> <note id>" (the note opened as the
+// canvas opens it: into its open session, or a new one) and "stroke <stroke id>". It prints "log <line>" for
+// every line of the links' log; "session <id>", "state <connection state>", "proven <device ids>"
+// (comma-separated) and "failure <failure>" whenever they change; and "stroke <stroke id> from <device id>"
+// for each stroke finished on its canvas. It ends when its input does, and with the test that started it.
 
 #include "Orvi/Accounts/DeviceIdentityKey.h"
 #include "Orvi/Live/LiveInviteRepository.h"
@@ -153,6 +154,11 @@ class Peer {
                 links.startDiagnosticSession(conversation, note,
                                              session.empty() ? std::nullopt : std::optional(session), false);
             });
+        } else if (verb == "open" && stack_) {
+            std::string conversation;
+            std::string note;
+            words >> conversation >> note;
+            access().post([conversation, note](LiveLinks& links) { links.join(conversation, note); });
         } else if (verb == "stroke" && stack_) {
             std::string strokeId;
             words >> strokeId;

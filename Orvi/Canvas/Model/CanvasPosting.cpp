@@ -194,9 +194,14 @@ QCoro::Task<> CanvasPosting::followConversation(EntityID<ConversationKind> conve
 
 QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
     Q_ASSERT(onCanvasThread());
-    if (auto hold = uses_.setup.services().freshNote) {
-        // Others drawing in the fresh note's room take the drawing over and send it: the note stays
-        // on the server for them, as it does for a post, where an unposted release would delete it.
+    const auto hold = uses_.setup.services().freshNote;
+    // Others drawing in the fresh note's room take the drawing over and send it: the note stays on
+    // the server for them, as it does for a post, where an unposted release would delete it. The
+    // draft then is one of that note, so that what follows builds on what they send: kept as a new
+    // note's, it would post a second copy.
+    const auto handedOver =
+        hold && !uses_.live.participants().empty() ? hold->note() : std::optional<EntityID<NoteKind>>();
+    if (hold) {
         hold->end(!uses_.live.participants().empty());
     }
     co_await uses_.fills.fillEnded();
@@ -212,19 +217,36 @@ QCoro::Task<> CanvasPosting::leaveKeepingDraft() {
         uses_.document.setLeft(false);
         co_return;
     }
+    const std::string key = handedOver ? CanvasTarget::note(*handedOver).draftKey() : uses_.setup.draftKey();
+    if (handedOver) {
+        // Written under the note's key before the new note's goes, so that a failure loses nothing.
+        auto draft = uses_.document.draft();
+        auto moved = co_await drafts->save(std::move(draft), key);
+        if (!moved) {
+            uses_.document.setSaveError(moved.error());
+            uses_.document.setLeft(false);
+            co_return;
+        }
+    }
     auto marks = uses_.document.draft().visibleMarks();
     auto png =
         renderDraftComposite(uses_.document.draft().background, marks,
                              paintablePictures(uses_.images.pictures()), uses_.opening.paperPhoto().get());
-    if (!png) {
-        co_return;
+    if (png) {
+        auto bytes = std::string(png->begin(), png->end());
+        auto written = co_await drafts->saveComposite(std::move(bytes), key);
+        if (!written) {
+            uses_.document.setSaveError(written.error());
+            uses_.document.setLeft(false);
+            co_return;
+        }
     }
-    auto bytes = std::string(png->begin(), png->end());
-    auto key = uses_.setup.draftKey();
-    auto written = co_await drafts->saveComposite(std::move(bytes), std::move(key));
-    if (!written) {
-        uses_.document.setSaveError(written.error());
-        uses_.document.setLeft(false);
+    if (handedOver) {
+        auto newNoteKey = uses_.setup.draftKey();
+        auto removed = co_await drafts->remove(std::move(newNoteKey));
+        if (!removed) {
+            uses_.document.setSaveError(removed.error());
+        }
     }
 }
 

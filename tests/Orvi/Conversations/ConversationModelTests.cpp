@@ -142,11 +142,7 @@ TEST_F(ConversationModelTest, OpeningReadsTheCacheAtOnceAndTheServerOnlyWhenStal
 
 TEST_F(ConversationModelTest, OpeningWithAFreshCacheAsksAgainWhetherALiveNoteIsStillDrawn) {
     drawnNote();
-    const auto started =
-        server
-            .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
-                    R"({"live":true})")
-            .as<api::NoteDTO>(201);
+    const auto started = bobDrawsLive();
     const auto first = newModel();
     await(first->load());
     ASSERT_EQ(first->drawingNow().size(), 1u) << "Bob draws live";
@@ -161,6 +157,27 @@ TEST_F(ConversationModelTest, OpeningWithAFreshCacheAsksAgainWhetherALiveNoteIsS
     clock += 10s;
     await(newModel()->load());
     EXPECT_EQ(hits(lists), 1) << "with nobody drawing, a fresh cache is read alone";
+}
+
+// Both lists were read while Bob drew live; this device then sends the note from the room. Its Join
+// goes at once, and the sent note shows as a card.
+TEST_F(ConversationModelTest, SendingALiveNoteTakesItsJoinAwayAtOnce) {
+    const auto started = bobDrawsLive();
+    ASSERT_TRUE(await(conversations->refresh()));
+    const auto model = newModel();
+    await(model->load());
+    ASSERT_EQ(model->drawingNow().size(), 1u) << "Bob draws live";
+    TaskScope watching;
+    watching.start(model->watchOutbox(watching.token()));
+    ASSERT_TRUE(await(outbox.enqueue(EntityID<NoteKind>(started.noteId), 0, {stroke("ours")}, std::nullopt,
+                                     std::nullopt, std::nullopt)));
+    await(outbox.drain());
+    EXPECT_TRUE(eventually([&] { return model->cards().size() == 1u; }));
+    EXPECT_TRUE(model->drawingNow().empty());
+    ASSERT_EQ(model->cards().size(), 1u);
+    EXPECT_EQ(model->cards().front().note.noteId.rawValue, started.noteId);
+    watching.cancelAll();
+    EXPECT_TRUE(eventually([&] { return watching.isIdle(); }));
 }
 
 TEST_F(ConversationModelTest, AnOpenConversationShowsTheNotesThatArriveWhileItIsOpenReadingThemOnce) {

@@ -278,11 +278,7 @@ TEST_F(ConversationReadsTest, ChangeStreamsCoalesceAndTheCommentsEndAtOnceWithou
 }
 
 TEST_F(ConversationReadsTest, ALiveNoteNamedByEitherListIsDrawnNow) {
-    const auto started =
-        server
-            .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
-                    R"({"live":true})")
-            .as<api::NoteDTO>(201);
+    const auto started = bobDrawsLive();
     EXPECT_TRUE(reads->liveNotes(conversationId).empty());
     // The conversation list, as a live drawing's push refreshes it, before the notes are read again.
     ASSERT_TRUE(await(conversations->refresh()));

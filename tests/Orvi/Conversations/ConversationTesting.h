@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvi/API/Bodies/NoteBodies.h"
 #include "Orvi/Canvas/Stores/StoredCanvasDrafts.h"
 #include "Orvi/Conversations/ConversationModel.h"
 #include "Orvi/Conversations/ConversationReads.h"
@@ -83,6 +84,13 @@ class ConversationTest : public NotesTest {
         const DrawingDraft draft(CanvasBackground::blank(), {}, std::move(marks), {}, std::nullopt,
                                  std::nullopt, {}, {});
         ASSERT_TRUE(await(drafts.save(draft, key)));
+    }
+    // A note Bob starts drawing live in the conversation.
+    api::NoteDTO bobDrawsLive() {
+        return server
+            .sendAs(bob, "POST", "api/v1/conversations/" + conversationId.rawValue + "/notes",
+                    R"({"live":true})")
+            .as<api::NoteDTO>(201);
     }
     std::string hold(const std::string& method, const std::string& path) {
         return server.addFault(R"({"method":")" + method + R"(","path":")" + path + R"(","action":"HOLD"})");

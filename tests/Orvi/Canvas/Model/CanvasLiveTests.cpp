@@ -568,7 +568,9 @@ TEST_F(CanvasLiveTest, WhenThePostedNotesLastReaderLeavesEveryLiveCommentIsQueue
     EXPECT_EQ(sends, 1);
 }
 
-TEST_F(CanvasLiveTest, SavingAFreshNoteOthersDrawInLeavesItOnTheServerForThem) {
+// Handed over, the drawing is saved as a draft of the live note, which the others send: a new note's
+// draft would post a second copy.
+TEST_F(CanvasLiveTest, SavingAFreshNoteOthersDrawInLeavesItOnTheServerForThemAndDraftsTheLiveNote) {
     for (const bool joined : {false, true}) {
         SCOPED_TRACE(joined);
         live = std::make_shared<RecordingLive>();
@@ -583,6 +585,12 @@ TEST_F(CanvasLiveTest, SavingAFreshNoteOthersDrawInLeavesItOnTheServerForThem) {
         ASSERT_EQ(model->live().participants().empty(), !joined);
         QCoro::waitFor(model->posts().leaveKeepingDraft());
         EXPECT_EQ(hold->ended, std::vector<bool>{joined}) << "released as sent only while others draw";
+        const auto newNotes = savedDraft("draft:" + conversation);
+        const auto liveNotes = savedDraft("n1");
+        ASSERT_EQ(joined ? liveNotes : newNotes, model->document().draft());
+        EXPECT_FALSE(joined ? newNotes : liveNotes);
+        EXPECT_EQ(drafts->compositeURL("n1").has_value(), joined);
+        EXPECT_EQ(drafts->compositeURL("draft:" + conversation).has_value(), !joined);
         model->live().stopLive();
         EXPECT_EQ(live->take().back(), "leave n1 keeping") << "the drawing is handed over";
     }

@@ -1,4 +1,6 @@
+#include "Orvi/API/Bodies/GroupBodies.h"
 #include "Orvi/API/Bodies/NoteBodies.h"
+#include "Orvi/API/Bodies/RelationshipBodies.h"
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "Orvi/Store/SQLite/SQLiteStatement.h"
 #include "tests/OrviLive/WebRTC/LoopbackOnly.h"
@@ -160,6 +162,73 @@ class LivePeerProcesses : public ::testing::Test {
     }
 };
 
+// Three friends in a group, each a peer process, opening one note of the group as the canvas does.
+class ThreeLivePeerProcesses : public ::testing::Test {
+  protected:
+    TestDevServer server;
+    std::vector<std::unique_ptr<PeerProcess>> peers;
+    std::string groupId;
+    std::string noteId;
+
+    // Starts the three and enrols each; the first makes the group with the other two in it, and a
+    // note there.
+    void start() {
+        const std::vector<std::string> names{"ann", "ben", "cat"};
+        for (const auto& name : names) {
+            peers.push_back(std::make_unique<PeerProcess>(server, QStringList{}));
+            const auto key = peers.back()->await("key ", 0, 60);
+            ASSERT_TRUE(key) << peers.back()->output();
+            peers.back()->device = server.enroll(name, std::nullopt, peers.back()->line(*key).substr(4));
+        }
+        const auto& owner = peers[0]->device;
+        groupId = server
+                      .sendAs(owner, "POST", "api/v1/conversations",
+                              *api::encode(api::CreateGroupRequestDTO{"three"}))
+                      .as<api::GroupDTO>(201)
+                      .conversationId;
+        for (size_t other = 1; other < peers.size(); ++other) {
+            server.befriend(owner, peers[other]->device);
+            const auto added =
+                server.sendAs(owner, "POST", "api/v1/conversations/" + groupId + "/members",
+                              *api::encode(api::UserReferenceRequestDTO{peers[other]->device.userId}));
+            ASSERT_LT(added.status, 300) << added.body;
+        }
+        const api::CreateNoteRequestDTO note{
+            .backgroundMediaId = std::nullopt, .backgroundColor = std::nullopt, .live = true};
+        noteId =
+            server.sendAs(owner, "POST", "api/v1/conversations/" + groupId + "/notes", *api::encode(note))
+                .as<api::NoteDTO>(201)
+                .noteId;
+        for (const auto& peer : peers) {
+            peer->command("device " + peer->device.token + " " + peer->device.userId + " " +
+                          peer->device.deviceId);
+        }
+    }
+
+    void open(PeerProcess& peer) { peer.command("open " + groupId + " " + noteId); }
+
+    // Waits until `peer` has proven every other one.
+    void provesTheOthers(PeerProcess& peer) {
+        const auto proven = [&] {
+            const auto last = lastLine(peer, "proven ");
+            return std::ranges::all_of(peers, [&](const auto& other) {
+                return other.get() == &peer || last.find(other->device.deviceId) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(QTest::qWaitFor(proven, 60000)) << peer.output();
+    }
+
+    static std::string lastLine(const PeerProcess& peer, const std::string& prefix) {
+        std::string last;
+        for (size_t at = 0; at < peer.size(); ++at) {
+            if (peer.line(at).starts_with(prefix)) {
+                last = peer.line(at);
+            }
+        }
+        return last;
+    }
+};
+
 // Heartbeats in fractions of a second, so that a loss is noticed at once.
 const QStringList quickHeartbeats{"heartbeat=250/1500"};
 
@@ -212,4 +281,37 @@ TEST_F(LivePeerProcesses, AKilledPeerIsRebuiltUntilTheRebuildsRunOutAndTheSessio
     const auto refused = watcher->await("log could not rebuild the link to " + peer, *rebuilt, 60);
     ASSERT_TRUE(refused) << watcher->output();
     EXPECT_TRUE(watcher->await("failure connectionLost", *rebuilt)) << watcher->output();
+}
+
+// The starter opens the live note alone and draws, which sends a cold invitation to one of the
+// others; both open the note themselves instead, while the invitation waits. The starter's device id
+// comes first, so its invitation's offer is the one that would stand were the two offers to cross.
+// Every one links with both others at once (no link waits out its channel's time) and each one's
+// line reaches the other two.
+TEST_F(ThreeLivePeerProcesses, EveryPeerLinksAtOnceWithEveryOtherWhileAnInvitationWaits) {
+    start();
+    std::ranges::sort(peers, {}, [](const auto& peer) { return peer->device.deviceId; });
+    PeerProcess& starter = *peers[0];
+    open(starter);
+    ASSERT_TRUE(starter.await("log room open")) << starter.output();
+    starter.command("stroke alone");
+    ASSERT_TRUE(starter.await("log invited ")) << starter.output();
+    open(*peers[1]);
+    open(*peers[2]);
+    for (const auto& peer : peers) {
+        provesTheOthers(*peer);
+    }
+    for (const auto& peer : peers) {
+        EXPECT_EQ(peer->output().find(" never opened"), std::string::npos) << peer->output();
+        peer->command("stroke line-" + shortId(peer->device.deviceId));
+    }
+    for (const auto& peer : peers) {
+        for (const auto& other : peers) {
+            if (other != peer) {
+                EXPECT_TRUE(peer->await("stroke line-" + shortId(other->device.deviceId) + " from " +
+                                        other->device.deviceId))
+                    << peer->output();
+            }
+        }
+    }
 }
