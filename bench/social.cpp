@@ -184,6 +184,13 @@ struct RawUpserts {
         }
     }
 
+    RawUpserts(const RawUpserts&) = delete;
+    RawUpserts& operator=(const RawUpserts&) = delete;
+    ~RawUpserts() {
+        sqlite3_finalize(upsert);
+        sqlite3_close(database);
+    }
+
     void write(const api::ConversationListDTO& list) {
         sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
         for (const api::ConversationDTO& conversation : list.conversations) {

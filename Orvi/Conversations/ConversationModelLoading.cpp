@@ -158,9 +158,6 @@ QCoro::Task<> ConversationModel::refreshNotes(bool reportFailure) {
 QCoro::Task<> ConversationModel::reloadFromCache() {
     EntityID<ConversationKind> conversationId = conversationID_;
     auto cached = co_await reads_->cachedNotes(std::move(conversationId));
-    // A cache with neither the conversation nor its notes may have let it go as it closed to this
-    // person, which drops both: the server says, however fresh the cache.
-    const bool mayHaveClosed = !conversation_ && cached && cached->empty();
     if (cached) {
         setNotes(std::move(*cached));
     }
