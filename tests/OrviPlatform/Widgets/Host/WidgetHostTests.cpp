@@ -11,6 +11,8 @@
 #include "OrviPlatform/Widgets/WidgetCenter.h"
 #include "tests/Support/TestKeyring.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +65,8 @@ const WidgetModule& module() {
 class WidgetHostTest : public ::testing::Test {
   protected:
     WidgetHostTest() { folder = *AppGroup::widgetFolder(); }
+    // A timeline asked for late in a test reads the environment and the folder this test set.
+    ~WidgetHostTest() override { QThreadPool::globalInstance()->waitForDone(); }
     std::unique_ptr<WidgetHost> newHost(QString program = "/nonexistent/orvi") {
         return std::make_unique<WidgetHost>(module(), PlacedWidgets(hostFile), clock,
                                             WidgetTap(dir.filePath("instance"), std::move(program)));
@@ -122,6 +126,10 @@ TEST_F(WidgetHostTest, StartsWithOneSmallWidgetAtTheDefaultAndReloadsWhenTheAppA
     WidgetCenter::reloadAllTimelines();
     ASSERT_TRUE(settled(hosted, 3));
     EXPECT_EQ(hosted.timeline->timelines(), 3);
+
+    // The name goes with the host.
+    host.reset();
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(WidgetCenter::serviceName));
 }
 
 TEST_F(WidgetHostTest, TheMenuAndItsSubmenusWearTheAppsDarkLook) {
