@@ -10,6 +10,11 @@ namespace orvi {
 
 HostReloadService::HostReloadService(WidgetHost* host) : QDBusAbstractAdaptor(host), host_(host) {}
 
+// The bus drops the host's object as the host goes; the name it keeps until told.
+HostReloadService::~HostReloadService() {
+    QDBusConnection::sessionBus().unregisterService(WidgetCenter::serviceName);
+}
+
 HostReloadService::Claim HostReloadService::claim(WidgetHost* host) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

@@ -3,7 +3,6 @@
 #include "OrviPlatform/App/SingleInstance.h"
 
 #include <QProcess>
-#include <QThreadPool>
 #include <QUrl>
 
 namespace orvi {
@@ -33,7 +32,7 @@ bool WidgetTap::open(const std::optional<std::string>& url) const {
         return false;
     }
     const QStringList links = url ? QStringList{QString::fromStdString(*url)} : QStringList{};
-    QThreadPool::globalInstance()->start([folder = instanceFolder_, program = program_, links] {
+    waits_->start([folder = instanceFolder_, program = program_, links] {
         if (SingleInstance::forward(folder, links, runningAnswer)) {
             return;
         }

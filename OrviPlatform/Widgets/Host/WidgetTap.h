@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QThreadPool>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,7 +13,7 @@ namespace orvi {
 // socket, as a later start of the app hands over its links; with no instance, the app is started
 // without arguments (a command line is readable by every local user, and the link holds its key)
 // and the link follows once its socket answers. Without a link the app is started or raised. Any
-// other link opens nothing.
+// other link opens nothing. Ends once the taps it started have.
 class WidgetTap {
   public:
     static constexpr size_t maxLinkBytes = 512;
@@ -28,6 +30,9 @@ class WidgetTap {
   private:
     QString instanceFolder_;
     QString program_;
+    // Threads of its own: a tap waits up to 15 s for the app it started, and the shared pool's few
+    // threads build the widgets' timelines meanwhile.
+    std::unique_ptr<QThreadPool> waits_ = std::make_unique<QThreadPool>();
 };
 
 } // namespace orvi

@@ -11,6 +11,8 @@
 #include "OrviPlatform/Widgets/WidgetCenter.h"
 #include "tests/Support/TestKeyring.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -62,6 +65,8 @@ const WidgetModule& module() {
 class WidgetHostTest : public ::testing::Test {
   protected:
     WidgetHostTest() { folder = *AppGroup::widgetFolder(); }
+    // A timeline asked for late in a test reads the environment and the folder this test set.
+    ~WidgetHostTest() override { QThreadPool::globalInstance()->waitForDone(); }
     std::unique_ptr<WidgetHost> newHost(QString program = "/nonexistent/orvi") {
         return std::make_unique<WidgetHost>(module(), PlacedWidgets(hostFile), clock,
                                             WidgetTap(dir.filePath("instance"), std::move(program)));
@@ -121,6 +126,10 @@ TEST_F(WidgetHostTest, StartsWithOneSmallWidgetAtTheDefaultAndReloadsWhenTheAppA
     WidgetCenter::reloadAllTimelines();
     ASSERT_TRUE(settled(hosted, 3));
     EXPECT_EQ(hosted.timeline->timelines(), 3);
+
+    // The name goes with the host.
+    host.reset();
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(WidgetCenter::serviceName));
 }
 
 TEST_F(WidgetHostTest, TheMenuAndItsSubmenusWearTheAppsDarkLook) {
@@ -216,18 +225,40 @@ TEST_F(WidgetHostTest, ATapForwardsOnlyWidgetLinksToTheRunningApp) {
     EXPECT_EQ(received.size(), 1);
 }
 
-TEST_F(WidgetHostTest, WithoutARunningAppATapStartsItWithoutArguments) {
+TEST_F(WidgetHostTest, WithoutARunningAppATapStartsItBareAndTheLinkFollowsWhileTimelinesStillCome) {
     const QString script = dir.filePath("orvi");
     const QString record = dir.filePath("arguments");
-    std::ofstream(script.toStdString()) << "#!/bin/sh\necho \"$#\" > '" << record.toStdString() << "'\n";
+    std::ofstream(script.toStdString()) << "#!/bin/sh\necho \"$#\" >> '" << record.toStdString() << "'\n";
     fs::permissions(script.toStdString(), fs::perms::owner_all);
+    const auto started = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    // As many taps as the shared pool has threads, each then waiting for the app it started to listen.
+    const int taps = QThreadPool::globalInstance()->maxThreadCount();
     const WidgetTap tap(dir.filePath("instance"), script);
-    EXPECT_TRUE(tap.open(WidgetLink::url({ann, std::nullopt, false}, "key")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 5000));
-    QTest::qWait(100);
-    QFile file(record);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().trimmed(), "0");
+    const std::string link = WidgetLink::url({ann, std::nullopt, false}, "key");
+    for (int each = 0; each < taps; ++each) {
+        EXPECT_TRUE(tap.open(link));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() == taps; }, 10000)) << started().size();
+    EXPECT_EQ(started(), QStringList(taps, "0"));
+
+    write({conversation(ann, "Ann", Entry::Kind::friend_)});
+    HostedTimeline timeline(module().widget("OrviWidget")->provider, clock);
+    timeline.reload(widgets::Entity{ann, "Ann", "friend"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timeline.timelines() == 1; }, 5000));
+
+    // The app comes up, and each tap's link reaches it.
+    SingleInstance instance(dir.filePath("instance"));
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::primary);
+    QStringList received;
+    QObject::connect(&instance, &SingleInstance::linksReceived,
+                     [&received](const QStringList& links) { received += links; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == taps; }, 10000)) << received.size();
+    EXPECT_EQ(received, QStringList(taps, QString::fromStdString(link)));
 }
 
 TEST_F(WidgetHostTest, TheProgramRendersATimelineOrSaysWhyItCannot) {
