@@ -99,4 +99,5 @@ BENCHMARK(BM_SimdjsonSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-ORVI_RATIOS_MAIN({"BM_SaveDraft", "BM_FwriteSameBytes"}, {"BM_LoadDraft", "BM_SimdjsonSameBytes"})
+ORVI_RATIOS_MAIN({"BM_SaveDraft", "BM_FwriteSameBytes", "<= 2"},
+                 {"BM_LoadDraft", "BM_SimdjsonSameBytes", "<= 1.3"})

@@ -207,4 +207,4 @@ BENCHMARK(verifyOpenSSL);
 
 ORVI_RATIOS_MAIN({"inboundOurs", "inboundProtobuf"}, {"canvasBatch/3x2000", "canvasBatch/empty"},
                  {"fillFramesOurs", "fillFramesZlib"}, {"fillAssemblyOurs", "fillAssemblyZlib"},
-                 {"verifyOurs", "verifyOpenSSL"})
+                 {"verifyOurs", "verifyOpenSSL", "<= 1.3"})

@@ -10,14 +10,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 
 namespace orvi::PeerAuthentication {
 
 namespace {
 
-using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using Key = std::shared_ptr<EVP_PKEY>;
 
 // The DER of a P-256 SubjectPublicKeyInfo up to its point, for an uncompressed and a compressed point:
 // SEQUENCE { SEQUENCE { id-ecPublicKey, prime256v1 }, BIT STRING { point } }. DER has one encoding of
@@ -62,7 +65,54 @@ Key p256Key(std::span<const uint8_t> der) {
             key = nullptr;
         }
     }
-    return Key(key, &EVP_PKEY_free);
+    return key ? Key(key, &EVP_PKEY_free) : Key();
+}
+
+// The keys of the last peers seen, by their published text: building a key checks its point on the
+// curve, which costs about as much as half a verification, and a peer answers many challenges with one
+// key. A key is only read once built, so links on any thread may verify with it at once.
+class KeyCache {
+  public:
+    Key find(std::string_view spki) {
+        const std::scoped_lock lock(mutex_);
+        const auto found = std::ranges::find(entries_, spki, &Entry::spki);
+        return found == entries_.end() ? Key() : found->key;
+    }
+    void keep(std::string_view spki, Key key) {
+        const std::scoped_lock lock(mutex_);
+        if (entries_.size() == capacity) {
+            entries_.pop_front();
+        }
+        entries_.push_back({std::string(spki), std::move(key)});
+    }
+
+  private:
+    static constexpr size_t capacity = 16;
+    struct Entry {
+        std::string spki;
+        Key key;
+    };
+    std::mutex mutex_;
+    std::deque<Entry> entries_;
+};
+
+KeyCache& keyCache() {
+    static KeyCache cache;
+    return cache;
+}
+
+// The key published as `spki`, built once for as long as it stays among the last peers'; none when the
+// text is not one P-256 SubjectPublicKeyInfo.
+Key publishedKey(std::string_view spki) {
+    if (Key kept = keyCache().find(spki)) {
+        return kept;
+    }
+    const auto der = base64::decode(spki);
+    Key key = der ? p256Key(*der) : Key();
+    if (key) {
+        keyCache().keep(spki, key);
+    }
+    return key;
 }
 
 // Strict DER: the bytes parse as one ECDSA signature and encode back to themselves.
@@ -99,11 +149,7 @@ std::optional<PeerRejection> verify(const PeerChallenge& challenge, std::span<co
     if (signature.empty()) {
         return PeerRejection::invalidSignature;
     }
-    const auto der = base64::decode(peerPublicKeySPKI);
-    if (!der) {
-        return PeerRejection::unusableKey;
-    }
-    const Key key = p256Key(*der);
+    const Key key = publishedKey(peerPublicKeySPKI);
     if (!key) {
         return PeerRejection::unusableKey;
     }

@@ -129,3 +129,24 @@ TEST(PeerAuthentication, AcceptsOnceAndRefusesInOrder) {
         EXPECT_EQ(untouched.count(), 0u) << c.name;
     }
 }
+
+TEST(PeerAuthentication, EachKeyVerifiesOnlyItsOwnAcrossManyPeers) {
+    // More peers than the keys kept between calls, twice over: a key found again or built again after
+    // it was let go is still that peer's alone.
+    const PeerChallenge sent = challenge();
+    std::vector<TestPeerKey> peers(20);
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < peers.size(); ++i) {
+            const TestPeerKey& previous = peers[(i + peers.size() - 1) % peers.size()];
+            NonceLedger ledger;
+            EXPECT_EQ(
+                PeerAuthentication::verify(sent, previous.sign(sent.preimage()), peers[i].spki(), 0, ledger),
+                PeerRejection::invalidSignature)
+                << round << "/" << i;
+            EXPECT_EQ(
+                PeerAuthentication::verify(sent, peers[i].sign(sent.preimage()), peers[i].spki(), 0, ledger),
+                std::nullopt)
+                << round << "/" << i;
+        }
+    }
+}
