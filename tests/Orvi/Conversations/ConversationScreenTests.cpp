@@ -276,6 +276,27 @@ TEST_F(ConversationScreenTest, ARightClickOnACardOffersWhatItsSwipeAndLongPressD
     EXPECT_EQ(coordinator.path().back().as<Route::NoteHistory>()->id.rawValue, note.noteId);
 }
 
+// Right-clicked by its trailing edge, a card of the right column opens its menu inside the window,
+// where none of it is cut.
+TEST_F(ConversationScreenTest, ACardsMenuByTheWindowsEdgeOpensInsideTheWindow) {
+    const Note older = drawnNote();
+    drawnNote();
+    QWidget* card = shownCard(newModel(), older);
+    ASSERT_NE(card, nullptr);
+    const QPoint at(card->width() - 4, card->height() - 4);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+    QCoreApplication::sendEvent(card, &click);
+    QMenu* menu = desktop::openMenu();
+    ASSERT_NE(menu, nullptr);
+    const QRect window(screen->mapToGlobal(QPoint()), screen->size());
+    ASSERT_GT(card->mapTo(screen, at).x() + menu->sizeHint().width(), screen->width())
+        << "no room to the right";
+    EXPECT_TRUE(window.contains(menu->geometry()))
+        << "menu " << menu->x() << "," << menu->y() << " " << menu->width() << "x" << menu->height();
+    EXPECT_GE(menu->width(), menu->sizeHint().width()) << "its entries whole";
+    menu->close();
+}
+
 TEST_F(ConversationScreenTest, TheDraftAndTheCommentsOpenTheirRoutesAndATappedFailureBannerGoes) {
     const Note note = drawnNote();
     storeComment(note.noteId, "c1");
