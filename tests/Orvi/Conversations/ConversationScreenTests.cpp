@@ -19,6 +19,7 @@
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Haptics.h"
+#include "OrviPlatform/UI/LazyGrid.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Conversations/ConversationTesting.h"
 #include "tests/Orvi/Conversations/ScriptedMenu.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace orvi::testing {
@@ -295,6 +297,35 @@ TEST_F(ConversationScreenTest, ACardsMenuByTheWindowsEdgeOpensInsideTheWindow) {
         << "menu " << menu->x() << "," << menu->y() << " " << menu->width() << "x" << menu->height();
     EXPECT_GE(menu->width(), menu->sizeHint().width()) << "its entries whole";
     menu->close();
+}
+
+// Assistive technologies keep where each element stands until they are told it moved: a scroll
+// tells them of every card it carried along.
+TEST_F(ConversationScreenTest, ScrollingTellsAssistiveTechnologiesWhereTheCardsNowStand) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 8; ++i) {
+        notes.push_back(drawnNote());
+    }
+    ASSERT_NE(shownCard(newModel(), notes.front()), nullptr);
+    LazyGrid* grid = screen->findChild<LazyGrid*>();
+    ASSERT_NE(grid, nullptr);
+    std::vector<QPointer<QWidget>> moved;
+    accessibility::watchMoves([&moved](QWidget* object) { moved.emplace_back(object); });
+    grid->verticalScrollBar()->setValue(120);
+    settle();
+    accessibility::watchMoves(nullptr);
+    int shown = 0;
+    for (const Note& note : notes) {
+        QWidget* card = face(note.noteId);
+        if (!card || card->visibleRegion().isEmpty()) {
+            continue;
+        }
+        ++shown;
+        const bool told =
+            std::ranges::any_of(moved, [card](const QPointer<QWidget>& object) { return object == card; });
+        EXPECT_TRUE(told) << note.noteId.rawValue;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(ConversationScreenTest, TheDraftAndTheCommentsOpenTheirRoutesAndATappedFailureBannerGoes) {
