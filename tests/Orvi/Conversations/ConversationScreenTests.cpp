@@ -8,6 +8,7 @@
 #include "Orvi/Conversations/ConversationMenuWork.h"
 #include "Orvi/Conversations/ConversationScreen.h"
 #include "Orvi/Conversations/EmptyNotes.h"
+#include "Orvi/Conversations/LiveNoteCard.h"
 #include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/DesignSystem/AgeText.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -424,6 +425,28 @@ TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
     click("conversation.live.join");
     ASSERT_EQ(coordinator.path().size(), 1u);
     EXPECT_EQ(coordinator.path().back(), Route(Route::Note{EntityID<NoteKind>(live.noteId)}));
+}
+
+// A drawer's long name stands whole on the live card, the title wrapping over up to three lines
+// beside the Join button; only a name too long even for three is cut, at the end of the last.
+TEST(LiveNoteCard, TheDrawersNameStandsWholeOnUpToThreeLines) {
+    for (const auto& [name, whole] : {std::pair<QString, bool>{"Bo", true},
+                                      {"Google Tester b5c9e2", true},
+                                      {QString("Google Tester ").repeated(6), false}}) {
+        LiveNoteCard card(name, true, [] {});
+        card.resize(358, card.heightForWidth(358));
+        const QStringList lines = card.titleLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_LE(lines.size(), 3) << name.toStdString();
+        EXPECT_EQ(lines.join(' ') == card.drawingNowText(), whole) << name.toStdString();
+        if (whole) {
+            EXPECT_FALSE(lines.join(' ').contains(QChar(0x2026))) << name.toStdString();
+        }
+        EXPECT_GE(card.height(), card.heightForWidth(358));
+    }
+    LiveNoteCard shortName("Bo", true, [] {});
+    LiveNoteCard longName("Google Tester b5c9e2", true, [] {});
+    EXPECT_GT(longName.heightForWidth(358), shortName.heightForWidth(358)) << "the card grows for more lines";
 }
 
 TEST_F(ConversationScreenTest, AFailedReadWithNothingShownBannersAndATapOnTheBannerDismissesIt) {
