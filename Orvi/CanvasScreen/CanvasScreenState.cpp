@@ -157,11 +157,24 @@ void CanvasScreenState::goBack() {
         return;
     }
     model().text().finishWriting();
-    if (model().document().draft().hasUnsavedWork() || model().posts().photoNotYetPosted()) {
+    if (model().document().draft().hasUnsavedWork() || model().posts().photoNotYetPosted() ||
+        commentsNotYetPosted()) {
         withAnimation(Animation::easeOut(0.22), [&] { assign(leaving_, true); });
         return;
     }
     leave([](CanvasModel& model) { return model.posts().discardAndLeave(); });
+}
+
+bool CanvasScreenState::commentsNotYetPosted() const {
+    // A discard drops the note, and with it what was written on it before it reached the server.
+    const CanvasComments& comments = model().comments();
+    if (comments.commentNotePosted()) {
+        return false;
+    }
+    const std::string& me = model().setup().author().userID;
+    return !comments.commentDraft().empty() ||
+           std::ranges::any_of(comments.commentThread(),
+                               [&me](const NoteComment& comment) { return comment.authorUserId == me; });
 }
 
 bool CanvasScreenState::closeOnce() {

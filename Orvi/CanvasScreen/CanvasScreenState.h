@@ -209,6 +209,8 @@ class CanvasScreenState : public ObservableObject {
     QCoro::Task<> resetSwipeFlag(CancellationToken token);
     QCoro::Task<> rollIdeaFor(std::optional<std::string> conversation, std::optional<std::string> peer);
     void setFanOpen(bool open);
+    // The note is not on the server and holds the person's own comment, sent or being written.
+    bool commentsNotYetPosted() const;
     // Runs `close` once through the same guard as every leave; false when a leave ran already.
     bool closeOnce();
     QCoro::Task<> presentPicker();

@@ -11,6 +11,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orvi {
 
@@ -39,6 +43,7 @@ void LiveNoteCard::set(QString name, bool enabled, std::function<void()> join) {
     join_ = std::move(join);
     button_->setEnabled(enabled_);
     accessibility::setLabel(this, drawingNowText() + ", " + localized("conversation_live_now"));
+    updateGeometry();
     update();
 }
 
@@ -47,10 +52,46 @@ QString LiveNoteCard::drawingNowText() const {
 }
 
 QSize LiveNoteCard::sizeHint() const {
-    const double texts = QFontMetricsF(fontOf(OrviTextStyle::titleMedium, this)).height() + 2 +
-                         QFontMetricsF(fontOf(OrviTextStyle::bodySmall, this)).height();
-    return QSizeF(320, std::max({avatar, texts, double(button_->sizeHint().height())}) + 2 * wideCardPadding)
-        .toSize();
+    constexpr int width = 320;
+    return {width, heightForWidth(width)};
+}
+
+int LiveNoteCard::heightForWidth(int width) const {
+    const double texts = QFontMetricsF(fontOf(OrviTextStyle::titleMedium, this)).height() *
+                             double(titleLinesAt(width).size()) +
+                         2 + QFontMetricsF(fontOf(OrviTextStyle::bodySmall, this)).height();
+    return static_cast<int>(
+        std::ceil(std::max({avatar, texts, double(button_->sizeHint().height())}) + 2 * wideCardPadding));
+}
+
+double LiveNoteCard::titleRoom(double width) const {
+    const double right = width - wideCardPadding - button_->sizeHint().width() - wideCardGap - 8;
+    return std::max(0.0, right - (wideCardPadding + avatar + wideCardGap + 16));
+}
+
+QStringList LiveNoteCard::titleLinesAt(double width) const {
+    const QFont font = fontOf(OrviTextStyle::titleMedium, this);
+    const double room = titleRoom(width);
+    const QString text = drawingNowText();
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    // Beside the Join button a name and its "is drawing now" rarely fit on one line.
+    constexpr qsizetype mostLines = 3;
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < mostLines;
+         line = layout.createLine()) {
+        line.setLineWidth(room);
+        const bool last = lines.size() == mostLines - 1;
+        // The last line takes the rest, cut at its end only when even all the lines are too short.
+        const QString rest = text.mid(line.textStart(), last ? -1 : line.textLength());
+        lines << (last ? QFontMetricsF(font).elidedText(rest.trimmed(), Qt::ElideRight, room)
+                       : rest.trimmed());
+    }
+    layout.endLayout();
+    return lines;
 }
 
 void LiveNoteCard::showEvent(QShowEvent*) {
@@ -90,24 +131,27 @@ void LiveNoteCard::paintEvent(QPaintEvent*) {
     painter.drawText(disc, Qt::AlignCenter, initials(name_));
 
     const QFont body = fontOf(OrviTextStyle::bodySmall, this);
-    const double titleHeight = QFontMetricsF(title).height();
+    const QStringList lines = titleLines();
+    const double lineHeight = QFontMetricsF(title).height();
+    const double titleHeight = lineHeight * double(lines.size());
     const double bodyHeight = QFontMetricsF(body).height();
     const double left = disc.right() + wideCardGap;
-    const double right = button_->x() - wideCardGap - 8;
     const double top = (height() - titleHeight - 2 - bodyHeight) / 2;
     painter.setPen(Qt::NoPen);
     QColor dot = colorFromARGB(OrviColour::accent);
     dot.setAlpha(static_cast<int>(std::lround(255 * dot_)));
     painter.setBrush(dot);
-    painter.drawEllipse(QRectF(left, top + titleHeight / 2 - 4, 8, 8));
+    painter.drawEllipse(QRectF(left, top + lineHeight / 2 - 4, 8, 8));
     const double textLeft = left + 16;
+    const double room = titleRoom(width());
     painter.setPen(colorFromARGB(OrviColour::text));
-    painter.drawText(
-        QRectF(textLeft, top, std::max(0.0, right - textLeft), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(title).elidedText(drawingNowText(), Qt::ElideRight, std::max(0.0, right - textLeft)));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        painter.drawText(QRectF(textLeft, top + lineHeight * double(line), room, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, lines[line]);
+    }
     painter.setFont(body);
     painter.setPen(colorFromARGB(OrviColour::muted));
-    painter.drawText(QRectF(left, top + titleHeight + 2, std::max(0.0, right - left), bodyHeight),
+    painter.drawText(QRectF(left, top + titleHeight + 2, std::max(0.0, textLeft + room - left), bodyHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, localized("conversation_live_now"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +14,8 @@ namespace orvi {
 class PlayedAnimation;
 
 // A live note someone else is drawing now: their initials, "<name> is drawing now" with a breathing
-// green dot, and a Join button. A tap anywhere joins while joining is allowed.
+// green dot (on up to three lines), and a Join button. A tap anywhere joins while joining is
+// allowed.
 class LiveNoteCard : public QWidget {
     Q_OBJECT
   public:
@@ -28,6 +30,11 @@ class LiveNoteCard : public QWidget {
     QString drawingNowText() const;
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The title as drawn at the card's width: whole on up to three lines, cut only where even three
+    // are too short.
+    QStringList titleLines() const { return titleLinesAt(width()); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -39,6 +46,8 @@ class LiveNoteCard : public QWidget {
 
   private:
     void runJoin();
+    QStringList titleLinesAt(double width) const;
+    double titleRoom(double width) const;
 
     QString name_;
     bool enabled_;

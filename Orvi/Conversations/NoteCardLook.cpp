@@ -4,6 +4,11 @@
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "OrviPlatform/Resources/Localization.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 namespace orvi::noteCardLook {
 
 Badge badge(const NoteCard& card) {
@@ -17,6 +22,31 @@ Badge badge(const NoteCard& card) {
         return Badge::inProgress;
     }
     return card.contributors.size() >= 2 ? Badge::contributors : Badge::none;
+}
+
+std::vector<QRectF> contributorDiscs(const NoteCard& card, QRectF row) {
+    constexpr double gap = 2;
+    std::vector<QRectF> discs;
+    if (badge(card) != Badge::contributors) {
+        return discs;
+    }
+    const size_t shown = std::min<size_t>(3, card.contributors.size());
+    for (size_t i = 0; i < shown; ++i) {
+        discs.emplace_back(row.left() + static_cast<double>(i) * (contributorDiscSide + gap),
+                           row.center().y() - contributorDiscSide / 2, contributorDiscSide,
+                           contributorDiscSide);
+    }
+    return discs;
+}
+
+QFont initialsFont(QFont font, const QString& initials) {
+    // Inside the 1.5-point ring, with a point to spare on each side.
+    constexpr double room = contributorDiscSide - 5;
+    const double width = QFontMetricsF(font).horizontalAdvance(initials);
+    if (width > room && font.pixelSize() > 0) {
+        font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * room / width))));
+    }
+    return font;
 }
 
 std::optional<Outline> outline(const NoteCard& card, bool selected, bool deleting) {

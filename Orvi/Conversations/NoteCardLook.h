@@ -3,6 +3,8 @@
 #include "Orvi/Conversations/NoteCard.h"
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +18,13 @@ namespace noteCardLook {
 // The mark at the bar's leading end, the first that holds.
 enum class Badge { failed, posting, inProgress, contributors, none };
 Badge badge(const NoteCard& card);
+
+// The discs of the first three contributors along `row` from its leading edge, one beside the next
+// so that no disc covers the initials of another.
+std::vector<QRectF> contributorDiscs(const NoteCard& card, QRectF row);
+inline constexpr double contributorDiscSide = 20;
+// `font`, made smaller where `initials` would reach past the ring of a contributor's disc.
+QFont initialsFont(QFont font, const QString& initials);
 
 struct Outline {
     QColor colour;

@@ -235,9 +235,8 @@ class NoteCardView::Face : public QWidget {
         case noteCardLook::Badge::none:
             return 0;
         case noteCardLook::Badge::contributors: {
-            const auto shown =
-                static_cast<double>(std::min<size_t>(3, card_->inputs_.card.contributors.size()));
-            return shown * 20 - (shown - 1) * 6;
+            const std::vector<QRectF> discs = noteCardLook::contributorDiscs(card_->inputs_.card, bar());
+            return discs.back().right() - bar().left();
         }
         default:
             return badgeSide;
@@ -284,19 +283,18 @@ class NoteCardView::Face : public QWidget {
             return;
         case noteCardLook::Badge::contributors: {
             const QFont font = fontOf(OrviTextStyle::labelSmall, this);
-            painter.setFont(font);
-            const size_t shown = std::min<size_t>(3, card.contributors.size());
-            for (size_t i = 0; i < shown; ++i) {
-                const QRectF badge(row.left() + static_cast<double>(i) * 14, row.center().y() - 10, 20, 20);
+            const std::vector<QRectF> discs = noteCardLook::contributorDiscs(card, row);
+            for (size_t i = 0; i < discs.size(); ++i) {
+                const QString letters = initials(QString::fromStdString(card.contributors[i]));
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colorFromARGB(OrviColour::raisedSurface));
-                painter.drawEllipse(badge);
+                painter.drawEllipse(discs[i]);
                 painter.setPen(QPen(colorFromARGB(OrviColour::onAccent), 1.5));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(badge);
+                painter.drawEllipse(discs[i]);
                 painter.setPen(colorFromARGB(OrviColour::text));
-                painter.drawText(badge, Qt::AlignCenter,
-                                 initials(QString::fromStdString(card.contributors[i])));
+                painter.setFont(noteCardLook::initialsFont(font, letters));
+                painter.drawText(discs[i], Qt::AlignCenter, letters);
             }
             return;
         }

@@ -2,11 +2,10 @@
 
 #include "Orvi/DesignSystem/OrviColours.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviPlatform/UI/MenuPlacement.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 
 #include <QShowEvent>
-
-#include <algorithm>
 
 namespace orvi {
 
@@ -46,43 +45,12 @@ void OrviMenu::popupBelow(QWidget* anchor) {
     popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
-QRect OrviMenu::keptInside(QRect menu, QRect window, QRect anchor) {
-    if (window.isEmpty()) {
-        return menu;
-    }
-    if (menu.right() > window.right()) {
-        menu.moveRight(window.right());
-    }
-    if (menu.left() < window.left()) {
-        menu.moveLeft(window.left());
-    }
-    if (menu.bottom() > window.bottom()) {
-        if (!anchor.isEmpty() && anchor.top() - menu.height() >= window.top()) {
-            menu.moveBottom(anchor.top() - 1);
-        } else {
-            menu.moveBottom(window.bottom());
-        }
-    }
-    if (menu.top() < window.top()) {
-        menu.moveTop(window.top());
-    }
-    return menu;
-}
-
-QRect OrviMenu::windowArea() const {
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner) {
-        return {};
-    }
-    return {owner->mapToGlobal(QPoint(0, 0)), owner->size()};
-}
-
 void OrviMenu::showEvent(QShowEvent* event) {
     QRect anchor;
     if (anchor_) {
         anchor = QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
     }
-    const QRect placed = keptInside(geometry(), windowArea(), anchor);
+    const QRect placed = keptInside(geometry(), menuArea(parentWidget()), anchor);
     if (placed != geometry()) {
         move(placed.topLeft());
     }

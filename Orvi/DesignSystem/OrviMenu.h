@@ -17,16 +17,10 @@ class OrviMenu : public QMenu {
     // Opens just below `anchor`, or above it when the window has no room below.
     void popupBelow(QWidget* anchor);
 
-    // Where a menu of `menu`'s size, wanted at `menu`'s place, lies inside `window` (both global):
-    // pushed in from the right and left edges, and above `anchor` (or up to the bottom edge) when it
-    // would run past the bottom.
-    static QRect keptInside(QRect menu, QRect window, QRect anchor = {});
-
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    QRect windowArea() const;
     QPointer<QWidget> anchor_;
 };
 

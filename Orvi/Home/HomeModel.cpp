@@ -85,6 +85,15 @@ QCoro::Task<> HomeModel::refresh() {
     co_await refreshPictures();
 }
 
+bool HomeModel::listPredates(const Conversation& conversation, const LatestNote& posted) {
+    const std::optional<LatestNote>& listed = conversation.latestNote;
+    if (listed && (listed->revisionId == posted.revisionId || listed->updatedAt >= posted.updatedAt)) {
+        return false;
+    }
+    // Asked once a drawing: a server whose list never names it is not asked again and again.
+    return listAskedAfter_.insert(posted.revisionId.rawValue).second;
+}
+
 QCoro::Task<> HomeModel::refreshPictures() {
     if (picturing_) {
         picturesAgain_ = true;
@@ -108,6 +117,7 @@ QCoro::Task<> HomeModel::picturePass() {
     // Each conversation's newest note, whose picture may wait in the outbox.
     std::map<std::string, PendingPicture> newest;
     std::vector<std::string> newestIds;
+    bool listBehind = false;
     for (const auto& conversation : conversations) {
         EntityID<ConversationKind> conversationId = conversation.conversationId;
         auto notes = co_await reads_->cachedNotes(std::move(conversationId));
@@ -115,6 +125,7 @@ QCoro::Task<> HomeModel::picturePass() {
             continue;
         }
         if (auto posted = newestPostedNote(*notes)) {
+            listBehind = listBehind || listPredates(conversation, *posted);
             latest.emplace(conversation.conversationId.rawValue, std::move(*posted));
         }
         const Note& note = *newestNote(*notes);
@@ -131,12 +142,13 @@ QCoro::Task<> HomeModel::picturePass() {
     }
     // A drawing that has left the outbox took its turn at the server, which keeps the streak: the
     // list is asked for again, so this side counts the same days as the other, who hears of the
-    // drawing at once.
+    // drawing at once. So is a list older than a drawing this side holds, which may have left the
+    // outbox before it was seen waiting there.
     const bool sent = std::ranges::any_of(
         sources_.pending, [&waiting](const auto& entry) { return !waiting.contains(entry.first); });
     assignTileInput(sources_.localLatest, std::move(latest));
     assignTileInput(sources_.pending, std::move(waiting));
-    if (sent) {
+    if (sent || listBehind) {
         (void)co_await reads_->refreshConversations();
     }
 

@@ -103,6 +103,9 @@ class HomeModel : public ObservableObject {
     std::optional<TilePlacement> swapPartner(const TilePlacement& moved, int64_t page, int64_t column,
                                              int64_t row) const;
     QCoro::Task<> picturePass();
+    // Whether the list's newest drawing of `conversation` is older than `posted`, held here, the
+    // first time that is asked of `posted`.
+    bool listPredates(const Conversation& conversation, const LatestNote& posted);
     QCoro::Task<> repair(StreakRepairPrompt prompt);
 
     std::shared_ptr<HomeReading> reads_;
@@ -119,6 +122,8 @@ class HomeModel : public ObservableObject {
     std::set<std::string> leaving_;
     bool picturing_ = false;
     bool picturesAgain_ = false;
+    // The drawings held here that the conversation list was asked for again after, by revision.
+    std::set<std::string> listAskedAfter_;
     mutable std::optional<std::vector<HomeTile>> tiles_;
     mutable std::optional<HomeSettlement> settlement_;
 };

@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedLayout>
 
@@ -28,6 +29,28 @@ QFont captionMonospace() {
     // The app's faces are sized in pixels.
     font.setPixelSize(fontOf(OrviTextStyle::labelSmall).pixelSize());
     return font;
+}
+
+// A licence as the screen's width wraps it: the lines of each paragraph, which the licence broke at
+// its own margin, joined into one, so that a narrow screen does not wrap each of them again into a
+// long line and a short one. A blank line, a short line (a title, a copyright holder) and the start
+// of a list item keep the break before them.
+QString reflowed(const QString& licence) {
+    constexpr qsizetype wrappedAtAMargin = 50;
+    static const QRegularExpression item(
+        QStringLiteral(R"(^\s*([-*+\x{2022}]|\(?[0-9]{1,3}[.)]|\(?[a-zA-Z][.)]|\([ivxIVX]+\))\s)"));
+    QStringList paragraphs;
+    bool joinable = false;
+    for (const QString& line : licence.split(u'\n')) {
+        const QString text = line.trimmed();
+        if (joinable && !text.isEmpty() && !item.match(line).hasMatch()) {
+            paragraphs.back() += u' ' + text;
+        } else {
+            paragraphs << line;
+        }
+        joinable = text.size() >= wrappedAtAMargin;
+    }
+    return paragraphs.join(u'\n');
 }
 
 } // namespace
@@ -72,8 +95,7 @@ LicencesScreen::LicencesScreen(const ResourceBundle& bundle, std::function<void(
     text_->setReadOnly(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setFrameShape(QFrame::NoFrame);
-    // Read on a narrow window: each of the licence's own lines, wider than the screen, wraps to it, and
-    // every break the licence makes, its paragraphs' blank lines among them, stays.
+    // Read on a narrow window: each paragraph wraps to it, and the breaks between them stay.
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -142,7 +164,7 @@ void LicencesScreen::openLicence(const LicenceEntry& entry) {
     title_->setText(entry.name);
     detailLine_->setText(entry.version ? *entry.version + QString::fromUtf8(" \u00B7 ") + entry.licence
                                        : entry.licence);
-    text_->setPlainText(entry.text(bundle_));
+    text_->setPlainText(reflowed(entry.text(bundle_)));
     panes_->setCurrentIndex(1);
 }
 

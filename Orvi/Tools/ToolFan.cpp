@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -224,10 +225,14 @@ void ToolFan::move(QPointF position) {
                                   (drag->as<FanDrag::Palette>() && drag->as<FanDrag::Palette>()->turning) ||
                                   (drag->as<FanDrag::Fonts>() && drag->as<FanDrag::Fonts>()->turning));
     if (turning) {
-        // A turning row follows the finger; the tap under it is no longer a tap.
+        // A turning row follows the finger; the tap under it is no longer a tap. The fan takes the
+        // pointer, as the rebuild hides the view that was pressed and so would end the drag there.
         springs_.clear();
         for (auto* button : findChildren<QAbstractButton*>()) {
             button->setDown(false);
+        }
+        if (mouseGrabber() != this) {
+            grabMouse();
         }
         rebuild();
     }
@@ -243,6 +248,9 @@ void ToolFan::release(QPointF position) {
     const float fonts = gestures_.fontWheel;
     gestures_.end(context(), dx, actions());
     dragStart_.reset();
+    if (mouseGrabber() == this) {
+        releaseMouse();
+    }
     settle(Turning::wheel, wheel);
     settle(Turning::palette, palette);
     settle(Turning::fonts, fonts);
@@ -346,6 +354,28 @@ void ToolFan::mouseMoveEvent(QMouseEvent* event) {
 
 void ToolFan::mouseReleaseEvent(QMouseEvent* event) {
     release(event->position());
+}
+
+void ToolFan::wheelEvent(QWheelEvent* event) {
+    constexpr int notch = 120;
+    const QPointF at = event->position();
+    const int64_t count = int64_t(model_.tools().wheelItems().size());
+    if (dragStart_ || count == 0 ||
+        !gestures_.classify(context(), float(at.x()), float(at.y())).as<FanDrag::Wheel>()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QPoint delta = event->angleDelta();
+    wheelTravel_ += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = wheelTravel_ / notch;
+    if (notches == 0) {
+        return;
+    }
+    wheelTravel_ -= notches * notch;
+    // Away from the person (or to the left) turns back, as a drag to the right does.
+    const int64_t turned = ((currentWheelIndex(model_) - notches) % count + count) % count;
+    actions().selectWheelItem(turned);
 }
 
 bool ToolFan::eventFilter(QObject* watched, QEvent* event) {

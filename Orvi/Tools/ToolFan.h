@@ -62,6 +62,8 @@ class ToolFan : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Over the wheel, a notch of the mouse wheel (or as much of a touchpad's scroll) turns it one tool.
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -133,6 +135,8 @@ class ToolFan : public QWidget {
     FanGestures gestures_;
     std::map<Turning, Spring> springs_;
     std::optional<QPointF> dragStart_;
+    // The mouse wheel's travel short of a whole notch, in eighths of a degree.
+    int wheelTravel_ = 0;
     WheelItem lastItem_;
     RevisionWire::TextFont lastFont_;
     QTimer frames_;

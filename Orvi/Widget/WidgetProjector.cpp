@@ -251,6 +251,14 @@ QCoro::Task<Entry> WidgetProjector::entry(const Conversation& conversation, cons
     };
 
     std::optional<ShownNote> working = before ? before->shown : std::nullopt;
+    // A drawing by someone else newer than the shown one may have come with no change heard of it
+    // (while the app was closed, or by a refresh rather than a push): it counts as their change, so
+    // the widget does not keep an older note until the next one arrives.
+    if (const Note* shown = working ? candidate(working->noteId) : nullptr; shown && !collaborative.empty()) {
+        if (const Note* newest = latestNote(candidates); newest->updatedAt > shown->updatedAt) {
+            working = ShownNote{newest->noteId.rawValue, false};
+        }
+    }
     for (WidgetChange change : changes) {
         change.collaborative = collaborative.contains(change.noteId);
         const std::optional<std::string> decided = decideWidgetNote(working, change);

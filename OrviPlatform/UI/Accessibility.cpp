@@ -286,6 +286,35 @@ bool perform(QWidget* widget, const QString& action) {
     return false;
 }
 
+namespace {
+
+std::function<void(QWidget*)>& movesWatcher() {
+    static std::function<void(QWidget*)> watcher;
+    return watcher;
+}
+
+} // namespace
+
+void tellMoved(QWidget* widget) {
+    if ((!QAccessible::isActive() && !movesWatcher()) || !widget->isVisible()) {
+        return;
+    }
+    if (movesWatcher()) {
+        movesWatcher()(widget);
+    }
+    QAccessibleEvent moved(widget, QAccessible::LocationChanged);
+    QAccessible::updateAccessibility(&moved);
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            tellMoved(child);
+        }
+    }
+}
+
+void watchMoves(std::function<void(QWidget* moved)> watcher) {
+    movesWatcher() = std::move(watcher);
+}
+
 void announce(QWidget* source, const QString& text) {
     announced().append(text);
     if (QAccessible::isActive()) {

@@ -54,6 +54,13 @@ QStringList actionNames(QWidget* widget);
 // False when the widget has no such action.
 bool perform(QWidget* widget, const QString& action);
 
+// Tells assistive technologies that `widget` and what is shown inside it stand somewhere new: they
+// keep each element's place until told, and a scroll moves only the scrolled widget itself.
+void tellMoved(QWidget* widget);
+// Sees every move told from now on, whether or not an assistive technology listens (Qt passes on
+// nothing while none does); none stops watching. For tests.
+void watchMoves(std::function<void(QWidget* moved)> watcher);
+
 // Tells assistive technologies to read `text` now. Qt has no announcement event, so it goes out as an
 // alert of `source`; every announcement is also kept, in order, for tests.
 void announce(QWidget* source, const QString& text);

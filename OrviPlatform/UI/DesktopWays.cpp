@@ -2,6 +2,7 @@
 
 #include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/FocusOrder.h"
+#include "OrviPlatform/UI/MenuPlacement.h"
 #include "OrviPlatform/UI/Overlays.h"
 
 #include <QAbstractButton>
@@ -131,7 +132,9 @@ void openMenuOf(QWidget* widget, QPoint global) {
         });
     }
     shownMenu() = menu;
-    menu->popup(global);
+    // Placed here rather than by Qt, which keeps a menu on the screen but not in the window, past
+    // whose edge a card near it would have its menu cut.
+    menu->popup(keptInside(QRect(global, menu->sizeHint()), menuArea(widget)).topLeft());
 }
 
 bool isEnter(const QKeyEvent& key) {

@@ -17,8 +17,8 @@ namespace orvi {
 // - Ctrl+Z and Ctrl+Shift+Z (and the desktop's own undo and redo keys) undo and redo on the frontmost
 //   shown widget given `onUndoRedo`; a text field with the focus keeps them for its own text.
 // - A right-click, or the Menu key or Shift+F10, on a widget that offers named actions to assistive
-// technologies
-//   (a card's history, choosing it to delete, a tile's pin, …) opens a menu of exactly those actions.
+//   technologies (a card's history, choosing it to delete, a tile's pin, …) opens a menu of exactly
+//   those actions, moved inside the window where it would run past an edge.
 // - Return in a text box given `sendOnReturn` sends; Shift+Return still starts a new line.
 // - Tab and Shift+Tab move the focus through the window's controls in reading order (see FocusOrder.h),
 //   never typed into a text box; Return, like Space, presses the focused button (or a focused

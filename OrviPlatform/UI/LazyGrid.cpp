@@ -1,5 +1,6 @@
 #include "OrviPlatform/UI/LazyGrid.h"
 
+#include "OrviPlatform/UI/Accessibility.h"
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/ScaleFadeEffect.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
@@ -118,7 +119,10 @@ LazyGrid::LazyGrid(Metrics metrics, Callbacks callbacks, QWidget* indicator, QWi
         indicator_->setParent(this);
         indicator_->hide();
     }
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        fill();
+        accessibility::tellMoved(content_);
+    });
 }
 
 LazyGrid::~LazyGrid() = default;

@@ -9,7 +9,10 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "OrviCore/Render/TextLayout.h"
 #include "OrviCore/Usage/UsageKeys.h"
+
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace orvi {
 
@@ -27,6 +30,16 @@ bool isBlank(const std::string& text) {
 
 float blockWidth(const std::string& text, RevisionWire::TextFont font) {
     return static_cast<float>(TextLayout::measure(text, font)->width);
+}
+
+// `center` moved across so that a box of `box`'s size and turn stays within the paper's width: one
+// written near an edge grows away from it, and one wider than the paper stands in its middle.
+NormalizedPoint keptAcrossThePaper(const Sticker& box, NormalizedPoint center) {
+    const double turn = box.rotationDegrees * std::numbers::pi / 180;
+    const double half =
+        0.5 * (std::abs(box.width * std::cos(turn)) + std::abs(box.width / box.aspectRatio * std::sin(turn)));
+    center.x = static_cast<float>(std::clamp<double>(center.x, std::min(half, 0.5), std::max(1 - half, 0.5)));
+    return center;
 }
 
 } // namespace
@@ -92,10 +105,11 @@ void CanvasWriting::rewriteHeld(TextWriting next) {
     assign(writing_, std::move(next));
     auto written = writing_->written();
     auto rewritten = held.replacing({.width = width, .aspectRatio = block->aspectRatio(), .text = written});
+    rewritten = rewritten.replacing({.center = keptAcrossThePaper(rewritten, rewritten.center)});
     if (uses_.hand.rawPlacement() && uses_.hand.rawPlacement()->stickerID == rewritten.stickerID) {
-        uses_.hand.setRawPlacement(
-            rewritten.replacing({.center = uses_.hand.rawPlacement()->center,
-                                 .rotationDegrees = uses_.hand.rawPlacement()->rotationDegrees}));
+        const Sticker& raw = *uses_.hand.rawPlacement();
+        const Sticker turned = rewritten.replacing({.rotationDegrees = raw.rotationDegrees});
+        uses_.hand.setRawPlacement(turned.replacing({.center = keptAcrossThePaper(turned, raw.center)}));
     }
     uses_.hand.setActiveSticker(std::move(rewritten));
 }

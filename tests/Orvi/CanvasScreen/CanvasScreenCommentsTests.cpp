@@ -176,6 +176,30 @@ TEST_F(CommentsAreaTest, EscapeClosesTheOpenCommentsAndOnlyThenLeavesTheCanvas) 
     waitUntil([&] { return closes == 1; });
 }
 
+// Going back from a blank note asks first when a discard would lose the person's own comment: one
+// on a note not yet on the server. Another's comment, or a posted note, leaves at once.
+TEST_F(CommentsAreaTest, LeavingABlankUnpostedNoteWithOwnCommentsAsksFirst) {
+    const auto leavesAtOnce = [&] {
+        show();
+        const int before = closes;
+        screen->state().goBack();
+        settle();
+        const bool asked = screen->state().leaving();
+        if (!asked) {
+            waitUntil([&] { return closes > before; });
+        }
+        return !asked;
+    };
+    notes->note.currentSequence = 0;
+    store("theirs", "friend");
+    EXPECT_TRUE(leavesAtOnce()) << "only another's comment";
+    store("mine", "u1");
+    EXPECT_FALSE(leavesAtOnce()) << "the person's own comment on a note not yet sent";
+    EXPECT_NE(find("canvas.leave.discard"), nullptr) << "the leave card asks";
+    notes->note.currentSequence = 2;
+    EXPECT_TRUE(leavesAtOnce()) << "a posted note keeps its comments";
+}
+
 TEST_F(CommentsAreaTest, TheComposerSendsAQueuedCommentOnAPostedNote) {
     show();
     shown().comments().openComments();

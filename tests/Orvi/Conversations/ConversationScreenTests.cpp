@@ -8,6 +8,7 @@
 #include "Orvi/Conversations/ConversationMenuWork.h"
 #include "Orvi/Conversations/ConversationScreen.h"
 #include "Orvi/Conversations/EmptyNotes.h"
+#include "Orvi/Conversations/LiveNoteCard.h"
 #include "Orvi/Conversations/NoteCardView.h"
 #include "Orvi/DesignSystem/AgeText.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
@@ -19,6 +20,7 @@
 #include "OrviPlatform/UI/Animation.h"
 #include "OrviPlatform/UI/DesktopWays.h"
 #include "OrviPlatform/UI/Haptics.h"
+#include "OrviPlatform/UI/LazyGrid.h"
 #include "OrviPlatform/UI/UIEnvironment.h"
 #include "tests/Orvi/Conversations/ConversationTesting.h"
 #include "tests/Orvi/Conversations/ScriptedMenu.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace orvi::testing {
@@ -276,6 +279,56 @@ TEST_F(ConversationScreenTest, ARightClickOnACardOffersWhatItsSwipeAndLongPressD
     EXPECT_EQ(coordinator.path().back().as<Route::NoteHistory>()->id.rawValue, note.noteId);
 }
 
+// Right-clicked by its trailing edge, a card of the right column opens its menu inside the window,
+// where none of it is cut.
+TEST_F(ConversationScreenTest, ACardsMenuByTheWindowsEdgeOpensInsideTheWindow) {
+    const Note older = drawnNote();
+    drawnNote();
+    QWidget* card = shownCard(newModel(), older);
+    ASSERT_NE(card, nullptr);
+    const QPoint at(card->width() - 4, card->height() - 4);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+    QCoreApplication::sendEvent(card, &click);
+    QMenu* menu = desktop::openMenu();
+    ASSERT_NE(menu, nullptr);
+    const QRect window(screen->mapToGlobal(QPoint()), screen->size());
+    ASSERT_GT(card->mapTo(screen, at).x() + menu->sizeHint().width(), screen->width())
+        << "no room to the right";
+    EXPECT_TRUE(window.contains(menu->geometry()))
+        << "menu " << menu->x() << "," << menu->y() << " " << menu->width() << "x" << menu->height();
+    EXPECT_GE(menu->width(), menu->sizeHint().width()) << "its entries whole";
+    menu->close();
+}
+
+// Assistive technologies keep where each element stands until they are told it moved: a scroll
+// tells them of every card it carried along.
+TEST_F(ConversationScreenTest, ScrollingTellsAssistiveTechnologiesWhereTheCardsNowStand) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 8; ++i) {
+        notes.push_back(drawnNote());
+    }
+    ASSERT_NE(shownCard(newModel(), notes.front()), nullptr);
+    LazyGrid* grid = screen->findChild<LazyGrid*>();
+    ASSERT_NE(grid, nullptr);
+    std::vector<QPointer<QWidget>> moved;
+    accessibility::watchMoves([&moved](QWidget* object) { moved.emplace_back(object); });
+    grid->verticalScrollBar()->setValue(120);
+    settle();
+    accessibility::watchMoves(nullptr);
+    int shown = 0;
+    for (const Note& note : notes) {
+        QWidget* card = face(note.noteId);
+        if (!card || card->visibleRegion().isEmpty()) {
+            continue;
+        }
+        ++shown;
+        const bool told =
+            std::ranges::any_of(moved, [card](const QPointer<QWidget>& object) { return object == card; });
+        EXPECT_TRUE(told) << note.noteId.rawValue;
+    }
+    EXPECT_GT(shown, 0);
+}
+
 TEST_F(ConversationScreenTest, TheDraftAndTheCommentsOpenTheirRoutesAndATappedFailureBannerGoes) {
     const Note note = drawnNote();
     storeComment(note.noteId, "c1");
@@ -372,6 +425,28 @@ TEST_F(ConversationScreenTest, TheLiveCardJoinsBobsNoteUnlessNotesAreChosen) {
     click("conversation.live.join");
     ASSERT_EQ(coordinator.path().size(), 1u);
     EXPECT_EQ(coordinator.path().back(), Route(Route::Note{EntityID<NoteKind>(live.noteId)}));
+}
+
+// A drawer's long name stands whole on the live card, the title wrapping over up to three lines
+// beside the Join button; only a name too long even for three is cut, at the end of the last.
+TEST(LiveNoteCard, TheDrawersNameStandsWholeOnUpToThreeLines) {
+    for (const auto& [name, whole] : {std::pair<QString, bool>{"Bo", true},
+                                      {"Google Tester b5c9e2", true},
+                                      {QString("Google Tester ").repeated(6), false}}) {
+        LiveNoteCard card(name, true, [] {});
+        card.resize(358, card.heightForWidth(358));
+        const QStringList lines = card.titleLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_LE(lines.size(), 3) << name.toStdString();
+        EXPECT_EQ(lines.join(' ') == card.drawingNowText(), whole) << name.toStdString();
+        if (whole) {
+            EXPECT_FALSE(lines.join(' ').contains(QChar(0x2026))) << name.toStdString();
+        }
+        EXPECT_GE(card.height(), card.heightForWidth(358));
+    }
+    LiveNoteCard shortName("Bo", true, [] {});
+    LiveNoteCard longName("Google Tester b5c9e2", true, [] {});
+    EXPECT_GT(longName.heightForWidth(358), shortName.heightForWidth(358)) << "the card grows for more lines";
 }
 
 TEST_F(ConversationScreenTest, AFailedReadWithNothingShownBannersAndATapOnTheBannerDismissesIt) {

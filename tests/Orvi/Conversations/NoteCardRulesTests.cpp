@@ -3,8 +3,11 @@
 #include "Orvi/Conversations/NoteCardLook.h"
 #include "Orvi/Conversations/NoteCardSwipe.h"
 #include "Orvi/Conversations/RowConfirmationTexts.h"
+#include "Orvi/DesignSystem/OrviTextStyle.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetricsF>
 
 #include <cmath>
 #include <vector>
@@ -134,6 +137,31 @@ TEST(NoteCardLook, TheBadgeAndTheOutlineTellTheStateInTheirOwnOrders) {
     settled.inProgress = InProgress{};
     EXPECT_EQ(noteCardLook::badge(settled), noteCardLook::Badge::inProgress);
     EXPECT_EQ(noteCardLook::accessibilityState(card()), "");
+}
+
+// Two people of the same initials side by side: each disc stands whole, and its initials fit inside
+// its ring at every text size.
+TEST(NoteCardLook, EachContributorsInitialsStandWholeInTheirDisc) {
+    NoteCard together = card();
+    together.contributors = {"Google Tester", "Gina Tran", "Wanda Wu", "Di"};
+    const QRectF row(8, 100, 160, 44);
+    const std::vector<QRectF> discs = noteCardLook::contributorDiscs(together, row);
+    ASSERT_EQ(discs.size(), 3U) << "the first three";
+    EXPECT_EQ(discs.front().left(), row.left());
+    for (size_t i = 0; i + 1 < discs.size(); ++i) {
+        EXPECT_LT(discs[i].right(), discs[i + 1].left()) << "disc " << i << " is not covered by the next";
+    }
+    for (const ContentSizeCategory size :
+         {ContentSizeCategory::large, ContentSizeCategory::extraExtraExtraLarge}) {
+        const QFont font = applied(OrviTextStyle::labelSmall, size).font;
+        for (const char* letters : {"GT", "WW", "M"}) {
+            const QFont fitted = noteCardLook::initialsFont(font, letters);
+            EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(letters), noteCardLook::contributorDiscSide - 3)
+                << letters << " at size " << int(size);
+        }
+    }
+    together.contributors = {"Ana"};
+    EXPECT_TRUE(noteCardLook::contributorDiscs(together, row).empty()) << "one person has no badges";
 }
 
 TEST(NoteCardLook, ThePictureIsDecodedAgainOnlyWhenItCanHaveChanged) {

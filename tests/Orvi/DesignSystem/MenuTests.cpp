@@ -1,4 +1,5 @@
 #include "Orvi/DesignSystem/OrviMenu.h"
+#include "OrviPlatform/UI/MenuPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(OrviMenu, KeepsItsFrameInsideTheWindow) {
         {"both edges at once", QRect(450, 620, 200, 120), QRect(440, 580, 44, 40), QRect(290, 460, 200, 120)},
     };
     for (const auto& each : cases) {
-        EXPECT_EQ(OrviMenu::keptInside(each.menu, window, each.anchor), each.placed) << each.name;
+        EXPECT_EQ(keptInside(each.menu, window, each.anchor), each.placed) << each.name;
     }
 }
 

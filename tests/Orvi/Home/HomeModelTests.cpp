@@ -142,6 +142,31 @@ TEST_F(HomeModelTest, ASentDrawingBringsTheStreakTheServerCountedForIt) {
     EXPECT_TRUE(finishes(outboxLoop));
 }
 
+// A drawing that left before the home saw it wait in the outbox still brings the streak the server
+// counted for it: a list older than the drawing is asked for again, once.
+TEST_F(HomeModelTest, AListOlderThanADrawingHeldHereIsAskedForAgain) {
+    ASSERT_TRUE(await(conversations.refresh()));
+    auto model = newModel();
+    CancellationToken stop;
+    auto follow = run([&model, stop] { return model->followConversations(stop); });
+    ASSERT_TRUE(eventually([&] { return model->loaded() && !model->picturing(); }));
+    ASSERT_FALSE(model->tiles().front().conversation.streak);
+
+    const auto lists = countRequests("GET", "/api/v1/conversations");
+    postedNote();
+    await(conversations.notifyWatchers());
+    ASSERT_TRUE(eventually([&] {
+        const auto& streak = model->tiles().front().conversation.streak;
+        return streak && streak->active() && streak->active()->days == 1;
+    }));
+    EXPECT_FALSE(model->tiles().front().conversation.streak->active()->yourTurn);
+    ASSERT_TRUE(eventually([&] { return !model->picturing(); }));
+    EXPECT_EQ(hits(lists), 1) << "asked once";
+
+    stop.cancel();
+    EXPECT_TRUE(finishes(follow));
+}
+
 TEST_F(HomeModelTest, AnOwnIdNotYetKnownIsReadAgainWithTheNextList) {
     // After a sign-out the store holds no profile until the new session's refresh writes it.
     ASSERT_TRUE(await(conversations.refresh()));

@@ -135,11 +135,22 @@ TEST(LicencesScreenTest, AnEntryOpensInPlaceAndBackReturnsToTheListThenCloses) {
 
 // Licences are set with hard line breaks at about 78 columns, wider than the screen: their lines wrap
 // to the screen, and each of their breaks, the blank line between paragraphs among them, stays.
-TEST(LicencesScreenTest, ALicenceWrapsToTheScreenAndKeepsItsOwnBreaks) {
+// A licence broken at its own margin reads as paragraphs that wrap to the screen: a paragraph's lines
+// join, and blank lines, short lines and list items keep their breaks.
+TEST(LicencesScreenTest, ALicencesParagraphsWrapToTheScreenAndKeepTheirBreaks) {
     LicenceBundle package;
     const QStringList lines{"Permission is hereby granted, free of charge, to any person obtaining a copy",
                             "of this software and associated documentation files (the \"Software\"), to deal",
-                            "", "in the Software without restriction.", ""};
+                            "in the Software without restriction.",
+                            "",
+                            "1. Redistributions of source code must retain the above copyright notice, this",
+                            "   list of conditions and the following disclaimer.",
+                            "2. Redistributions in binary form must reproduce the above copyright notice,",
+                            "   (a) this list of conditions.",
+                            "",
+                            "Copyright (c) 2012 Ana Lopez",
+                            "Copyright (c) 2013 Bo Ek",
+                            ""};
     package.write("wide.txt", lines.join('\n').toUtf8());
     package.list("[" + entry("lib", "libraries", "Lib", R"(["wide.txt"])") + "]");
     LicencesScreen screen(package.bundle(), [] {});
@@ -160,11 +171,10 @@ TEST(LicencesScreenTest, ALicenceWrapsToTheScreenAndKeepsItsOwnBreaks) {
             EXPECT_LE(block.layout()->lineAt(line).naturalTextWidth(), text->viewport()->width())
                 << block.text().toStdString();
         }
-        if (block.text() == lines[0]) {
-            EXPECT_GT(block.layout()->lineCount(), 1) << "a line wider than the screen wraps";
-        }
     }
-    EXPECT_EQ(blocks, lines) << "every line break of the licence stays";
+    EXPECT_EQ(blocks, (QStringList{lines[0] + " " + lines[1] + " " + lines[2], "",
+                                   lines[4] + " list of conditions and the following disclaimer.", lines[6],
+                                   lines[7], "", lines[9], lines[10], ""}));
     EXPECT_FALSE(text->horizontalScrollBar()->isVisible());
 }
 

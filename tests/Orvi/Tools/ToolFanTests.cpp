@@ -8,6 +8,8 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,56 @@ TEST_F(ToolFanTest, DraggingTheWheelOneSlotLeftChoosesTheNextItemWithoutClosing)
     QTest::mouseRelease(fan, Qt::LeftButton, {}, QPoint(236, y));
     QCoreApplication::processEvents();
     EXPECT_EQ(model.tools().currentWheelItem(), items[size_t(start + 1) % items.size()]);
+    EXPECT_EQ(closes, 0);
+}
+
+// A pointer's drag begun on the centred tool, routed as the window system routes it, turns the
+// wheel as a finger does; a notch of the mouse wheel over the wheel turns it one tool either way.
+TEST_F(ToolFanTest, APointerDragFromAToolAndTheMouseWheelTurnTheWheel) {
+    const auto items = model.tools().wheelItems();
+    const auto count = int64_t(items.size());
+    const auto after = [&](int64_t start, int64_t steps) {
+        return items[size_t(((start + steps) % count + count) % count)];
+    };
+    const auto centred = [&] {
+        const auto buttons = fan->findChildren<WheelButton*>();
+        const auto found = std::ranges::find_if(buttons, [](WheelButton* button) {
+            return button->currentLook().centred && button->isVisible();
+        });
+        return found == buttons.end() ? nullptr : *found;
+    };
+    ASSERT_NE(centred(), nullptr);
+    int64_t start = ToolFan::currentWheelIndex(model);
+    QWindow* window = screen.windowHandle();
+    const QPoint from = centred()->mapTo(&screen, centred()->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step) {
+        QTest::mouseMove(window, from - QPoint(10 * step, 0));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(60, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.tools().currentWheelItem(), after(start, 1));
+    EXPECT_EQ(closes, 0) << "a drag is no tap";
+    finishMove();
+
+    start = ToolFan::currentWheelIndex(model);
+    // Where the window system hands it: the tool under the pointer takes no wheel, so the fan does.
+    const auto scroll = [&](QPoint delta) {
+        const QPointF at = centred()->mapTo(fan, QPointF(centred()->rect().center()));
+        QWheelEvent notch(at, fan->mapToGlobal(at), {}, delta, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(fan, &notch);
+        QCoreApplication::processEvents();
+    };
+    scroll(QPoint(0, -120));
+    EXPECT_EQ(model.tools().currentWheelItem(), after(start, 1)) << "down turns to the next";
+    finishMove();
+    scroll(QPoint(0, 60));
+    EXPECT_EQ(model.tools().currentWheelItem(), after(start, 1)) << "half a notch waits for the rest";
+    scroll(QPoint(0, 60));
+    EXPECT_EQ(model.tools().currentWheelItem(), items[size_t(start)]) << "up turns back";
+    finishMove();
+    scroll(QPoint(120, 0));
+    EXPECT_EQ(model.tools().currentWheelItem(), after(start, -1)) << "sideways too";
     EXPECT_EQ(closes, 0);
 }
 

@@ -315,6 +315,31 @@ TEST_F(CanvasText, GrowingTextKeepsTheScaleWithinItsLimits) {
     EXPECT_EQ(model->hand().activeSticker()->width, Sticker::minWidth);
 }
 
+// A box opened by an edge grows away from it rather than off the paper; one wider than the paper
+// stands in its middle.
+TEST_F(CanvasText, TextWrittenByAnEdgeStaysOnThePaper) {
+    const auto across = [&] {
+        const Sticker& box = *model->hand().activeSticker();
+        return std::pair(box.center.x - box.width / 2, box.center.x + box.width / 2);
+    };
+    for (const float spot : {0.97F, 0.03F}) {
+        model->hand().placingTap(at(spot, 0.5F));
+        ASSERT_TRUE(model->text().writing()) << spot;
+        model->text().setWritingText("a line of some length");
+        const auto [left, right] = across();
+        EXPECT_GE(left, -1e-5F) << spot;
+        EXPECT_LE(right, 1 + 1e-5F) << spot;
+        EXPECT_GT(model->hand().activeSticker()->width, 0.2F) << "it kept its scale";
+        EXPECT_FLOAT_EQ(model->hand().activeSticker()->center.y, 0.5F);
+        model->text().closeTextBox();
+        model->text().resumeChoosingSpot();
+    }
+    model->hand().placingTap(at(0.9F, 0.5F));
+    model->hand().transformHeld(100, 0);
+    model->text().setWritingText("wider than the paper");
+    EXPECT_FLOAT_EQ(model->hand().activeSticker()->center.x, 0.5F);
+}
+
 TEST_F(CanvasText, ABlankBoxIsWithdrawnAndAnEmptiedStickerLeavesInOneStep) {
     model->hand().placingTap(at(0.5F, 0.5F));
     model->text().setWritingText(" \n\t");
