@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QUrl;
 
@@ -252,7 +253,7 @@ class AppContainer : public ObservableObject {
     std::optional<Enrollment> usableEnrollment() const;
     // Ends the live links' session and lets go of the live stack.
     void endLiveStack();
-    // The same, waiting for the session's end, so that the stack goes now unless a canvas still holds it.
+    // The same, waiting for the session's end and for that stack and every one ended before to be gone.
     void closeLiveStack();
     std::shared_ptr<Storage> openedStorage() const { return storage_ ? *storage_ : nullptr; }
     std::shared_ptr<APIClient> client() const { return api_ ? *api_ : nullptr; }
@@ -308,6 +309,8 @@ class AppContainer : public ObservableObject {
     std::unique_ptr<WidgetWatch> widgetWatch_;
     std::shared_ptr<LiveStack> liveStack_;
     int64_t liveStackGeneration_ = 0;
+    // The lifetimes of the stacks of earlier sessions, which go on their executors' time.
+    std::vector<std::weak_ptr<const void>> endedLiveStacks_;
     std::shared_ptr<LiveInviteSignaling> liveInvites_;
     std::shared_ptr<LiveNoteHolding> liveNotes_;
     std::shared_ptr<LiveInviteCenter> liveInviteCenter_;

@@ -55,6 +55,8 @@ std::shared_ptr<LiveStack> AppContainer::liveStack() {
 
 void AppContainer::endLiveStack() {
     if (liveStack_) {
+        std::erase_if(endedLiveStacks_, [](const LiveStack::Lifetime& ended) { return ended.expired(); });
+        endedLiveStacks_.push_back(liveStack_->lifetime());
         LiveStack::access(std::exchange(liveStack_, nullptr)).post([](LiveLinks& links) {
             links.endSession();
         });
@@ -62,22 +64,28 @@ void AppContainer::endLiveStack() {
 }
 
 void AppContainer::closeLiveStack() {
-    if (!liveStack_) {
-        return;
+    // Every stack goes with the container, the ones of earlier sessions too: left to a job on its
+    // executor, a stack would go on the main thread's queue after the container, or even the
+    // application, is gone, over the file area it stores peers' pictures in and with its links'
+    // pipelines and threads still running as the process exits.
+    if (std::shared_ptr<LiveStack> stack = std::exchange(liveStack_, nullptr)) {
+        // The session ends on the links' executor while this side waits.
+        {
+            const LinksAccess live = LiveStack::access(stack);
+            // Shared with the job, which may still be inside the call that wakes this side.
+            auto ended = std::make_shared<std::promise<void>>();
+            std::future<void> done = ended->get_future();
+            live.executor->post([&links = *live.links, ended] {
+                links.endSession();
+                ended->set_value();
+            });
+            done.wait();
+        }
+        LiveStack::release(std::move(stack));
     }
-    // The session ends on the links' executor while this side waits, and the hold let go here is
-    // the last once the canvases are gone, so the stack goes with the container. Left to the
-    // executor's job, it would go on that thread after the container, or even the application, is
-    // gone, over the file area it stores peers' pictures in and with its threads still running.
-    const LinksAccess live = LiveStack::access(std::exchange(liveStack_, nullptr));
-    // Shared with the job, which may still be inside the call that wakes this side.
-    auto ended = std::make_shared<std::promise<void>>();
-    std::future<void> done = ended->get_future();
-    live.executor->post([&links = *live.links, ended] {
-        links.endSession();
-        ended->set_value();
-    });
-    done.wait();
+    for (const LiveStack::Lifetime& ended : std::exchange(endedLiveStacks_, {})) {
+        LiveStack::awaitEnd(ended);
+    }
 }
 
 std::shared_ptr<LiveInviteSignaling> AppContainer::liveInvites() {

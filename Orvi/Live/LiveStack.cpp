@@ -175,6 +175,23 @@ LiveStack::~LiveStack() {
     runtime_.reset();
 }
 
+void LiveStack::release(std::shared_ptr<LiveStack> stack) {
+    const Lifetime lifetime = stack->lifetime();
+    stack.reset();
+    awaitEnd(lifetime);
+}
+
+void LiveStack::awaitEnd(const Lifetime& lifetime) {
+    while (!lifetime.expired()) {
+        // A view deleted later may be what still holds the stack; the turns of the event loop alone
+        // leave such deletions for the loop that asked for them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!lifetime.expired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+}
+
 LinksAccess LiveStack::access(const std::shared_ptr<LiveStack>& stack) {
     return {.links = std::shared_ptr<LiveLinks>(stack, stack->links_.get()),
             .executor = stack->runtime_->executor(),

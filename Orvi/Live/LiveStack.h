@@ -52,9 +52,22 @@ class LiveStack {
     static LinksAccess access(const std::shared_ptr<LiveStack>& stack);
     const std::shared_ptr<LiveWatch>& watch() const { return watch_; }
 
+    // What expires once a stack is gone.
+    using Lifetime = std::weak_ptr<const void>;
+    Lifetime lifetime() const { return alive_; }
+    // Lets go of `stack` and returns once it is gone, its links' pipelines and their threads with it,
+    // as its owner must before the process ends. A job on its executor may hold it a moment longer and
+    // let go there, which hands the stack to the main thread's queue: this thread's events run
+    // meanwhile. On the main thread.
+    static void release(std::shared_ptr<LiveStack> stack);
+    // Returns once the stack `lifetime` was taken of is gone, as `release` does.
+    static void awaitEnd(const Lifetime& lifetime);
+
   private:
     explicit LiveStack(Inputs& inputs);
 
+    // First, so that it goes last.
+    const std::shared_ptr<const void> alive_ = std::make_shared<bool>();
     std::shared_ptr<SystemLiveRuntime> runtime_;
     std::shared_ptr<APIClient> api_;
     std::unique_ptr<LiveRoomSockets> rooms_;

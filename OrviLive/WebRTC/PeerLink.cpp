@@ -76,6 +76,7 @@ PeerLink::PeerLink(const std::vector<LiveIceServer>& servers, Options options,
 }
 
 bool PeerLink::build(const IceServerUris& uris, Options options) {
+    streaming_.emplace();
     pipeline_ = gst_pipeline_new(nullptr);
     webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
     if (pipeline_ == nullptr || webrtc_ == nullptr) {
@@ -115,14 +116,17 @@ bool PeerLink::build(const IceServerUris& uris, Options options) {
         g_object_unref(agent);
     }
 
-    // Errors reach the link at once, on the stack's thread: there is no main loop to carry them.
+    // Errors reach the link at once, on the stack's thread: there is no main loop to carry them. A new
+    // streaming task is announced here too, before it starts, in time to take a thread of the link's.
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
     gst_bus_set_sync_handler(
         bus,
         [](GstBus*, GstMessage* message, gpointer data) {
+            auto* link = static_cast<PeerLink*>(data);
             if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-                static_cast<PeerLink*>(data)->emit({PeerSignal::State{PeerState::failed}});
+                link->emit({PeerSignal::State{PeerState::failed}});
             }
+            link->streaming_->adopt(message);
             // A handler that drops a message owns it.
             gst_message_unref(message);
             return GST_BUS_DROP;

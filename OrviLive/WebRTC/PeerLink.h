@@ -3,6 +3,7 @@
 #include "OrviLive/PeerTransport.h"
 #include "OrviLive/WebRTC/IceServerUris.h"
 #include "OrviLive/WebRTC/PipelineEndings.h"
+#include "OrviLive/WebRTC/StreamingThreads.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -96,6 +97,8 @@ class PeerLink : public PeerTransport, public std::enable_shared_from_this<PeerL
     static void onChannelText(GstWebRTCDataChannel* channel, char* text, PeerLink* link);
     static void onBufferedAmount(GstWebRTCDataChannel* channel, void* spec, PeerLink* link);
 
+    // Made with the pipeline, and gone after it, its threads joined.
+    std::optional<StreamingThreads> streaming_;
     GstElement* pipeline_ = nullptr;
     GstElement* webrtc_ = nullptr;
     GstWebRTCDataChannel* channel_ = nullptr;

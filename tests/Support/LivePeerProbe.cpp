@@ -9,10 +9,12 @@
 // input: "device <token> <user id> <device id>" (once, after the key was enrolled), "join
 // <conversation id> <note id> [<session id>]" (a new session on the note, or the one named, as the
 // diagnostics screen starts them), "open <conversation id> <note id>" (the note opened as the
-// canvas opens it: into its open session, or a new one) and "stroke <stroke id>". It prints "log <line>" for
-// every line of the links' log; "session <id>", "state <connection state>", "proven <device ids>"
-// (comma-separated) and "failure <failure>" whenever they change; and "stroke <stroke id> from <device id>"
-// for each stroke finished on its canvas. It ends when its input does, and with the test that started it.
+// canvas opens it: into its open session, or a new one) and "stroke <stroke id>". It prints "log <line>"
+// for every line of the links' log; "session <id>", "state <connection state>", "proven <device ids>"
+// (comma-separated) and "failure <failure>" whenever they change; and "stroke <stroke id> from <device
+// id>" for each stroke finished on its canvas. It ends when its input does, and with the test that
+// started it: with status 0 once its stack is gone, or with 1 when a thread its links streamed on is
+// still there then ("streaming threads left <names>").
 
 #include "Orvi/Accounts/DeviceIdentityKey.h"
 #include "Orvi/Live/LiveInviteRepository.h"
@@ -27,6 +29,8 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -75,6 +79,22 @@ LiveTiming timingOf(std::map<std::string, std::string>& named) {
         timing.maxLinkRebuilds = std::stoll(rebuilds);
     }
     return timing;
+}
+
+// GStreamer names a streaming thread after the element and the pad it streams for ("nicesrc0:src").
+// webrtcbin's own two threads are named alike ("webrtcbin1:pc", "webrtcbin1:ice"): it waits for
+// each to finish its work as it stops, and what is left of them is their return.
+std::vector<std::string> streamingThreads() {
+    std::vector<std::string> names;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(thread.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.find(':') != std::string::npos && !name.ends_with(":pc") &&
+            !name.ends_with(":ice")) {
+            names.push_back(name);
+        }
+    }
+    return names;
 }
 
 std::string joined(const std::vector<PeerIdentity>& peers) {
@@ -171,15 +191,16 @@ class Peer {
 
     // The stack goes before the client it signals through.
     void stop() {
-        if (stack_) {
-            // The reports' own holder: the post runs on the links' executor, after this peer may be gone.
-            access().post([reports = reports_](LiveLinks&) {
-                for (const auto& report : *reports) {
-                    report->cancel();
-                }
-            });
+        if (!stack_) {
+            return;
         }
-        stack_.reset();
+        // The reports' own holder: the post runs on the links' executor, after this peer may be gone.
+        access().post([reports = reports_](LiveLinks&) {
+            for (const auto& report : *reports) {
+                report->cancel();
+            }
+        });
+        LiveStack::release(std::move(stack_));
     }
 
   private:
@@ -258,7 +279,15 @@ int main(int argc, char** argv) {
     reader.detach();
     const int status = QCoreApplication::exec();
     peer.stop();
-    // The stack may go on the main thread's queue when its executor let go last.
-    QCoreApplication::sendPostedEvents();
+    // With the stack gone, every pipeline has ended with its threads: one still ending as the process
+    // exits would run OpenSSL's per-thread cleanup against OpenSSL's own teardown.
+    if (const std::vector<std::string> left = streamingThreads(); !left.empty()) {
+        std::string names;
+        for (const std::string& name : left) {
+            names += " " + name;
+        }
+        say("streaming threads left" + names);
+        return 1;
+    }
     return status;
 }

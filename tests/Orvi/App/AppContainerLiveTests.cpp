@@ -45,19 +45,25 @@ TEST(AppContainerLive, TheLiveStackIsBuiltOncePerSessionGenerationWithItsWatchRe
     EXPECT_TRUE(QTest::qWaitFor([&] { return oldWatch.expired(); }, 5000));
 }
 
-TEST(AppContainerLive, TheLiveStackGoesWithTheContainerAndNoneOfItsThreadsRunsOn) {
+TEST(AppContainerLive, TheLiveStacksGoWithTheContainerAndNoneOfTheirThreadsRunsOn) {
     auto container = std::make_unique<AppContainer>(fixtureRun(fixtureEnrolled()), ResourceBundle({}));
     container->coordinator().startSessionWatch();
+    QCoreApplication::processEvents();
+    // The stack of a session that just ended, still going on its executor's time, and the current one.
+    const std::weak_ptr<Executor> earlier = LiveStack::access(container->liveStack()).executor;
+    container->fixtureSession()->publish(SessionState::SignedOut{});
     QCoreApplication::processEvents();
     const std::weak_ptr<LiveWatch> watch = container->liveStack()->watch();
     const std::weak_ptr<Executor> executor = LiveStack::access(container->liveStack()).executor;
     ASSERT_FALSE(executor.expired());
+    ASSERT_NE(executor.lock(), earlier.lock());
 
-    // No event loop runs after the container, as at the application's end: the stack is gone by
+    // No event loop runs after the container, as at the application's end: the stacks are gone by
     // the time its destructor returns, not left to a turn that never comes.
     container.reset();
     EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(executor.expired());
+    EXPECT_TRUE(earlier.expired());
 }
 
 } // namespace

@@ -210,15 +210,15 @@ class Device {
         closeCanvas();
         // The session ends while this thread still runs its event loop, as the container ends it:
         // closing the links' peer connections may need this thread.
-        const LinksAccess access = LiveStack::access(stack_);
         std::function<Task<bool>(LiveLinks&)> end = [](LiveLinks& links) -> Task<bool> {
             links.endSession();
             co_return true;
         };
-        awaited(access.run(std::move(end)));
+        awaited(LiveStack::access(stack_).run(std::move(end)));
         pushes_.reset();
         centre_.reset();
-        stack_.reset();
+        // Gone with its pipelines before the store and the folders, and before the program ends.
+        LiveStack::release(std::move(stack_));
         // Picture and store work left on the shared pool ends, with its continuations, before the
         // store and the folders go.
         do {

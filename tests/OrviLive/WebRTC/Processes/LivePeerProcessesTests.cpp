@@ -50,6 +50,13 @@ class PeerProcess {
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     void command(const std::string& line) { process_.write(QByteArray::fromStdString(line + "\n")); }
+    // Ends its input, after which it ends by itself, with the server still answering; whether it
+    // ended in time and with status 0. A crash or a sanitizer's report at its exit is a failure.
+    bool endsCleanly() {
+        process_.closeWriteChannel();
+        const bool ended = QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, 30000);
+        return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
     void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
     void resume() { signal(SIGCONT); }
 
@@ -234,11 +241,16 @@ const QStringList quickHeartbeats{"heartbeat=250/1500"};
 
 } // namespace
 
-TEST_F(LivePeerProcesses, TwoPeersProveEachOtherAndDrawTogether) {
+// Each then ends with its links up, as the app quits in the middle of a session: the pipelines and
+// their threads end before the process does.
+TEST_F(LivePeerProcesses, TwoPeersProveEachOtherDrawTogetherAndEndCleanly) {
     start({});
     bothProven();
     drawTogether("1");
     expectOnlyLoopbackSignals();
+    for (PeerProcess* peer : {alice.get(), bob.get()}) {
+        EXPECT_TRUE(peer->endsCleanly()) << peer->output();
+    }
 }
 
 // A stopped process keeps its connection up: only the heartbeat notices. The restart by
