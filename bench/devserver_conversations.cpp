@@ -196,6 +196,15 @@ struct RawQueries {
                 &newest);
     }
 
+    RawQueries(const RawQueries&) = delete;
+    RawQueries& operator=(const RawQueries&) = delete;
+    ~RawQueries() {
+        for (sqlite3_stmt* statement : {list, conversation, members, latest, count, newest}) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(database);
+    }
+
     // Steps a statement bound to `text` through all its rows, reading every column.
     static int64_t drain(sqlite3_stmt* statement, const std::string& text) {
         sqlite3_bind_text(statement, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
