@@ -642,8 +642,8 @@ def a_saves_a_live_note_and_b_sends_it(run):
     """B joins a live note A started and draws a line in it; A leaves with Back and Save while B
     stays. Nothing either drew is lost: the note stays on the server, no longer drawn live, B's Send
     makes its first revision, by B, B's conversation shows nobody drawing, and the revision's picture
-    as A fetches it holds A's lines and B's. A keeps the drawing as the conversation's draft, and
-    throws it away from there."""
+    as A fetches it holds A's lines and B's. A keeps the drawing as a draft of that note, never as a
+    second new note, and leaves it from there."""
     a, b = run.a, run.b
     known = set(revisions_by_note(run))
     paper = b_joins_a_live_note(run)
@@ -690,15 +690,20 @@ def a_saves_a_live_note_and_b_sends_it(run):
     for whose, box in (("A's", a_line), ("B's", b_line)):
         if inked(picture, box, paper) < 40:
             raise road.RoadFailure("the revision's picture holds no ink where %s line was drawn" % whose)
-    # A's Save kept the drawing as the conversation's draft: A throws it away there.
-    draft = {"role": BUTTON, "name~": "^%s, " % part("conversation_in_progress")}
+    # A's Save kept the drawing as a draft of the note B sent, its next revision, never as a second
+    # note in progress beside it: A opens it there and leaves it.
+    draft = {"role": BUTTON, "name~": "^%s" % part("note_description_in_progress")}
+    a.find(60, **draft)
+    if a.count(role=BUTTON, **{"name~": "^%s, " % part("conversation_in_progress")}):
+        raise road.RoadFailure("A: the drawing A saved shows as a second note, in progress")
     a.press(60, **draft)
-    # Back asks before throwing work away only once the draft's work is on the canvas: a Back
-    # pressed while it still opens just closes it.
-    a.find(60, role=BUTTON, name=text("canvas_post"), state="enabled")
+    a.find(60, role=BUTTON, name=text("canvas_post"))
     a.press(60, role=BUTTON, name=text("common_back"))
-    a.press(60, role=BUTTON, name=text("canvas_discard"))
-    road.wait_until(lambda: a.count(**draft) == 0, 60, "A: the draft card to go")
+    try:
+        a.press(5, role=BUTTON, name=text("canvas_discard"))
+    except road.RoadFailure:
+        pass  # nothing of A's own was left beyond the sent note: Back asks nothing
+    road.wait_until(lambda: a.count(**draft) == 0, 60, "A: the note's draft to go")
     # Throwing the draft away lets go of the note its canvas held: the server keeps no note without a
     # revision.
     road.wait_until(lambda: 0 not in revisions_by_note(run).values(), 60, "the server to drop the draft's note")
