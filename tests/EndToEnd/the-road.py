@@ -525,11 +525,15 @@ def live_invitation():
 
 def paper_box(person):
     """Where the paper of a note on blank paper lies on the person's screen: three by four, across the
-    canvas's width, in the middle of its height. The canvas starts where its text field does, the
-    element a tap with the text tool writes into."""
-    field = person.find(60, role="text", name=text("tool_write"))
-    canvas = max((label for label in person.ask("all", match={"role": "label"})["elements"]
-                  if (label["x"], label["y"]) == (field["x"], field["y"])), key=lambda label: label["width"])
+    canvas's width, in the middle of its height. The canvas is the widest element below the header."""
+    send = person.find(60, role=BUTTON, name=text("canvas_post"))
+
+    def canvas_now():
+        below = [label for label in person.ask("all", match={"role": "label"})["elements"]
+                 if label["y"] >= send["y"] + send["height"]]
+        return max(below, key=lambda label: label["width"]) if below else None
+
+    canvas = road.wait_until(canvas_now, 60, "%s: the canvas" % person.name)
     height = canvas["width"] * 4 // 3
     return canvas["x"], canvas["y"] + (canvas["height"] - height) // 2, canvas["width"], height
 
