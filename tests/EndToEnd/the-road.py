@@ -330,9 +330,13 @@ def picture_file(person, name, width, height, colour_at):
 
 
 def choose_file(person, name):
-    """The file chosen by its name in the file dialog the app opens over the Pictures folder."""
+    """The file chosen by its name in the file dialog the app opens over the Pictures folder, once the
+    dialog has closed. A press clicks a moment later, later still on a busy machine: until then the
+    dialog lies over the paper, where a picture of the screen sees a change and a tap meant for the
+    paper lands in the dialog."""
     person.type(name, **FILE_NAME_FIELD)
     person.press(**OPEN_BUTTON)
+    road.wait_until(lambda: person.count(**FILE_NAME_FIELD) == 0, 60, "%s: the file dialog to close" % person.name)
 
 
 def place_photo(person, spot, beside):
@@ -349,6 +353,8 @@ def place_photo(person, spot, beside):
         choose_file(person, "photo.png")
 
     paper_changed(person, choose, (x - 40, y - 30, 80, 60), "the photo")
+    # Held first, its handles shown: before then no Remove would pass for a photo set down.
+    person.find(60, role=BUTTON, name=text("sticker_remove"))
     # The paper takes no touches while the photo flies onto it: a tap then is tapped again.
     for _ in range(6):
         person.ask("click", x=beside[0], y=beside[1])
