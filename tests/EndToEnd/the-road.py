@@ -330,9 +330,13 @@ def picture_file(person, name, width, height, colour_at):
 
 
 def choose_file(person, name):
-    """The file chosen by its name in the file dialog the app opens over the Pictures folder."""
+    """The file chosen by its name in the file dialog the app opens over the Pictures folder, once the
+    dialog has closed. A press clicks a moment later, later still on a busy machine: until then the
+    dialog lies over the paper, where a picture of the screen sees a change and a tap meant for the
+    paper lands in the dialog."""
     person.type(name, **FILE_NAME_FIELD)
     person.press(**OPEN_BUTTON)
+    road.wait_until(lambda: person.count(**FILE_NAME_FIELD) == 0, 60, "%s: the file dialog to close" % person.name)
 
 
 def place_photo(person, spot, beside):
@@ -349,6 +353,8 @@ def place_photo(person, spot, beside):
         choose_file(person, "photo.png")
 
     paper_changed(person, choose, (x - 40, y - 30, 80, 60), "the photo")
+    # Held first, its handles shown: before then no Remove would pass for a photo set down.
+    person.find(60, role=BUTTON, name=text("sticker_remove"))
     # The paper takes no touches while the photo flies onto it: a tap then is tapped again.
     for _ in range(6):
         person.ask("click", x=beside[0], y=beside[1])
@@ -525,11 +531,15 @@ def live_invitation():
 
 def paper_box(person):
     """Where the paper of a note on blank paper lies on the person's screen: three by four, across the
-    canvas's width, in the middle of its height. The canvas starts where its text field does, the
-    element a tap with the text tool writes into."""
-    field = person.find(60, role="text", name=text("tool_write"))
-    canvas = max((label for label in person.ask("all", match={"role": "label"})["elements"]
-                  if (label["x"], label["y"]) == (field["x"], field["y"])), key=lambda label: label["width"])
+    canvas's width, in the middle of its height. The canvas is the widest element below the header."""
+    send = person.find(60, role=BUTTON, name=text("canvas_post"))
+
+    def canvas_now():
+        below = [label for label in person.ask("all", match={"role": "label"})["elements"]
+                 if label["y"] >= send["y"] + send["height"]]
+        return max(below, key=lambda label: label["width"]) if below else None
+
+    canvas = road.wait_until(canvas_now, 60, "%s: the canvas" % person.name)
     height = canvas["width"] * 4 // 3
     return canvas["x"], canvas["y"] + (canvas["height"] - height) // 2, canvas["width"], height
 

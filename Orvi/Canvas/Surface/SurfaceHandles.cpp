@@ -45,6 +45,7 @@ SurfaceHandles::SurfaceHandles(SurfaceWidget& widget, const SurfaceCanvas& canva
         handle->hide();
     }
     wordsInput_->setGeometry(0, 0, 1, 1);
+    wordsInput_->hide();
     // It takes the keyboard, never a press.
     wordsInput_->setAttribute(Qt::WA_TransparentForMouseEvents);
     wireHandles();
@@ -137,6 +138,7 @@ void SurfaceHandles::syncTextInput() {
             wordsInput_->setPlainText(QString::fromStdString(writing->text));
             wordsInput_->holding = writing->stickerID;
         }
+        wordsInput_->show();
         if (!wordsInput_->hasFocus()) {
             wordsInput_->setFocus(Qt::OtherFocusReason);
         }
@@ -146,9 +148,16 @@ void SurfaceHandles::syncTextInput() {
         }
         return;
     }
-    if (wordsInput_->hasFocus()) {
+    // Between boxes the input is gone, for assistive technologies too: no field of the last box's
+    // words that nothing on the screen shows, and none for the focus to land in.
+    if (!wordsInput_->isHidden()) {
         const QSignalBlocker quiet(wordsInput_);
-        wordsInput_->clearFocus();
+        if (wordsInput_->hasFocus()) {
+            wordsInput_->clearFocus();
+        }
+        wordsInput_->hide();
+        wordsInput_->clear();
+        wordsInput_->holding.reset();
     }
     caretTimer_.stop();
 }

@@ -1,6 +1,7 @@
 #include "tests/Orvi/CanvasScreen/ScreenTesting.h"
 
 #include "Orvi/Canvas/Surface/DrawingCanvasUIView.h"
+#include "Orvi/Canvas/Surface/PlacementHandleView.h"
 #include "Orvi/CanvasScreen/CanvasScreen.h"
 #include "Orvi/CanvasScreen/ParticipantBubbles.h"
 #include "Orvi/DesignSystem/FocusRing.h"
@@ -21,8 +22,8 @@ namespace {
 class CanvasScreenTest : public ScreenTest {
   protected:
     // The screen in a phone-sized window, opened and drawn on once.
-    CanvasScreen* showScreen() {
-        makeScreen();
+    CanvasScreen* showScreen(CanvasModel::Services services = {}) {
+        makeScreen(std::move(services));
         auto inputs = state->inputs();
         state.reset();
         screen = new CanvasScreen(std::move(inputs), nullptr, frames);
@@ -39,6 +40,38 @@ class CanvasScreenTest : public ScreenTest {
     }
     template <class T = QWidget> T* find(const QString& identifier) {
         return window->findChild<T*>(identifier);
+    }
+    // Tab from nothing focused, once round the window with a ring at each stop: the stops, in order.
+    QStringList tabRound() {
+        focusRing::install();
+        QApplication::setActiveWindow(window.get());
+        if (QWidget* focus = QApplication::focusWidget()) {
+            focus->clearFocus();
+        }
+        QStringList stops;
+        for (int press = 0; press < 40; ++press) {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+            QTest::keyClick(at, Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) {
+                ADD_FAILURE() << "Tab left the focus nowhere after " << stops.join(", ").toStdString();
+                break;
+            }
+            if (!stops.isEmpty() && focus->objectName() == stops.front()) {
+                break;
+            }
+            stops << focus->objectName();
+            EXPECT_TRUE(focusRing::shown() && focusRing::shown()->parentWidget() == focus)
+                << "a ring shows where the focus is";
+        }
+        return stops;
+    }
+    // Tab to Send, then Return.
+    void sendByKeyboard(QAbstractButton* send) {
+        while (QApplication::focusWidget() != send) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(send, Qt::Key_Return);
     }
     // Runs the screen's movements to their end.
     void settle() {
@@ -186,39 +219,50 @@ TEST_F(CanvasScreenTest, TheFanRevealsAndGoesAndTheButtonAndCardSpringBack) {
 
 TEST_F(CanvasScreenTest, TabReachesSendPastTheToolsWithARingAndReturnSends) {
     showScreen();
-    focusRing::install();
     drawLine(screen->state().model());
     auto* send = find<QAbstractButton>("canvas.post");
     ASSERT_TRUE(send);
     waitUntil([&] { return send->isEnabled(); });
-    QApplication::setActiveWindow(window.get());
-    if (QWidget* focus = QApplication::focusWidget()) {
-        focus->clearFocus();
-    }
     // Once round the screen: every stop once, Back first (top left) and Send after it on the same row.
-    QStringList stops;
-    for (int press = 0; press < 40; ++press) {
-        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keyClick(at, Qt::Key_Tab);
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus);
-        if (!stops.isEmpty() && focus->objectName() == stops.front()) {
-            break;
-        }
-        stops << focus->objectName();
-        ASSERT_TRUE(focusRing::shown()) << "a ring shows where the focus is";
-        EXPECT_EQ(focusRing::shown()->parentWidget(), focus);
-    }
+    const QStringList stops = tabRound();
     EXPECT_EQ(stops.value(0), "canvas.back");
     EXPECT_TRUE(stops.contains("canvas.post")) << stops.join(", ").toStdString();
     EXPECT_TRUE(stops.contains("canvas.tools"));
     EXPECT_FALSE(stops.contains("canvas.words")) << "the hidden text field is no stop";
     EXPECT_EQ(find<QTextEdit>("canvas.words")->toPlainText(), "");
-    while (QApplication::focusWidget() != send) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    QTest::keyClick(send, Qt::Key_Return);
+    sendByKeyboard(send);
     EXPECT_TRUE(screen->state().throwing()) << "Return sent the note as a click does";
+    QApplication::setActiveWindow(nullptr);
+}
+
+// A text box written and set down by a tap beside it, then a photo held with its handles: Tab
+// goes round past the photo, no field of the box's words is left, and Return sends both.
+TEST_F(CanvasScreenTest, TabLeavesAHeldPhotoAndNoFieldOfAClosedTextBoxStays) {
+    showScreen({.pictureStore = std::make_shared<StoredCanvasPictures>(*files)});
+    CanvasModel& model = screen->state().model();
+    DrawingCanvasUIView* canvas = screen->canvas();
+    QApplication::setActiveWindow(window.get());
+    model.text().chooseWriteTool();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 200));
+    auto* words = find<QTextEdit>("canvas.words");
+    ASSERT_TRUE(words->hasFocus());
+    QTest::keyClicks(words, "Hello Bo");
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(250, 60));
+    ASSERT_FALSE(model.text().writing()) << "the tap beside set the box down";
+    model.images().chooseImageTool(false);
+    const QByteArray photo = pngBytes(16);
+    QCoro::waitFor(model.images().importPicture({photo.begin(), photo.end()}));
+    ASSERT_TRUE(model.hand().activeSticker());
+    ASSERT_TRUE(canvas->removeHandle()->isVisible());
+    auto* send = find<QAbstractButton>("canvas.post");
+    waitUntil([&] { return send->isEnabled(); });
+    const QStringList stops = tabRound();
+    EXPECT_TRUE(stops.contains("canvas.post")) << stops.join(", ").toStdString();
+    EXPECT_FALSE(stops.contains("canvas.words"));
+    EXPECT_FALSE(words->isVisible()) << "no field of the box's words for assistive technologies";
+    EXPECT_EQ(words->toPlainText(), "");
+    sendByKeyboard(send);
+    EXPECT_TRUE(screen->state().throwing());
     QApplication::setActiveWindow(nullptr);
 }
 

@@ -196,6 +196,28 @@ TEST_F(PlacementTest, APastedPictureWithoutTextReachesTheModelAsPNG) {
     EXPECT_EQ(words->toPlainText(), "caption");
 }
 
+// The keyboard's field is there while a text box is typed, and gone with what it held once the
+// typing ends: no field of old words for assistive technologies to read, or for the keys to reach.
+TEST_F(PlacementTest, TheWordsInputIsThereOnlyWhileABoxIsTyped) {
+    WordsInput* words = view->wordsInput();
+    EXPECT_TRUE(words->isHidden());
+    QApplication::setActiveWindow(view.get());
+    placing->writingNow = TextWriting{.stickerID = "box", .text = "Hello Bo"};
+    view->syncTextInput();
+    EXPECT_TRUE(words->isVisible());
+    EXPECT_TRUE(words->hasFocus());
+    EXPECT_EQ(words->toPlainText(), "Hello Bo");
+    // The window going inactive ends the typing; back in it, the keys do not go into the field.
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_FALSE(placing->writingNow);
+    EXPECT_TRUE(words->isHidden());
+    EXPECT_EQ(words->toPlainText(), "");
+    EXPECT_FALSE(words->holding);
+    QApplication::setActiveWindow(view.get());
+    EXPECT_NE(QApplication::focusWidget(), words);
+    QApplication::setActiveWindow(nullptr);
+}
+
 TEST_F(PlacementTest, TheSurfaceTellsItsStrokeCountAndItsTextsPicturesAndFills) {
     view->updateAccessibility();
     EXPECT_EQ(accessibility::value(view.get()), "0");
