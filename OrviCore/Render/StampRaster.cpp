@@ -274,9 +274,21 @@ struct SoftDisc {
     }
 
     // Lays `source`, `Opaque` or not, over `rows` of `Pixel` through the disc, in `columns` of rows
-    // [top, bottom).
+    // [top, bottom). A clone for AVX2 works the rims' coverage four columns a step where SSE2 works two:
+    // each lane rounds every operation as a lone double does (the core never fuses a multiply and an
+    // add), so the pixels are the same on either.
     template <class Pixel, bool Opaque>
-    void press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const;
+    [[gnu::target_clones("avx2", "default")]] void press(uint8_t* rows, size_t stride, Span columns, int top,
+                                                         int bottom, uint32_t source) const;
+
+    // The coverage bytes of columns [from, to) of a row whose centres map along `u` and `v`, into `covered`
+    // from its first, and on past `to` to a whole number of fours: a vector loop then ends with no scalar
+    // steps, which cost as much as the vector ones on a rim a few pixels long.
+    void coverages(const Line& u, const Line& v, int from, int to, uint32_t* __restrict covered) const {
+        for (int x = from, last = from + ((to - from + 3) & ~3); x < last; ++x) {
+            covered[x - from] = static_cast<uint32_t>(coverage(u.at(x), v.at(x)));
+        }
+    }
 };
 
 template <class Pixel, bool Opaque>
@@ -358,15 +370,16 @@ void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bo
             if constexpr (!Opaque && !alphaOnly) {
                 // Translucent colour changes every pixel it reaches: the row's coverages are gathered
                 // first, in loops without branches, and laid in one run four pixels at a time.
-                std::array<uint32_t, 64> covered;
-                for (int start = reached.first; start < reached.last; start += int(covered.size())) {
-                    const int end = std::min(reached.last, start + int(covered.size()));
+                // Room for the bytes past a rim's end; those past the left one are overwritten by the
+                // middle's.
+                constexpr int gathered = 64;
+                std::array<uint32_t, gathered + 3> covered;
+                for (int start = reached.first; start < reached.last; start += gathered) {
+                    const int end = std::min(reached.last, start + gathered);
                     const int fullFirst = std::clamp(full.first, start, end);
                     const int fullLast = std::clamp(full.last, fullFirst, end);
                     const auto gather = [&](int from, int to) {
-                        for (int x = from; x < to; ++x) {
-                            covered[size_t(x - start)] = static_cast<uint32_t>(coverage(u.at(x), v.at(x)));
-                        }
+                        coverages(u, v, from, to, covered.data() + (from - start));
                     };
                     gather(start, fullFirst);
                     std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
