@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 namespace orvi {
 
@@ -274,12 +275,18 @@ struct SoftDisc {
     }
 
     // Lays `source`, `Opaque` or not, over `rows` of `Pixel` through the disc, in `columns` of rows
-    // [top, bottom). A clone for AVX2 works the rims' coverage four columns a step where SSE2 works two:
-    // each lane rounds every operation as a lone double does (the core never fuses a multiply and an
-    // add), so the pixels are the same on either.
+    // [top, bottom).
     template <class Pixel, bool Opaque>
-    [[gnu::target_clones("avx2", "default")]] void press(uint8_t* rows, size_t stride, Span columns, int top,
-                                                         int bottom, uint32_t source) const;
+    void press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const;
+
+    // The same for translucent colour, which works out the coverage of every pixel it reaches. A clone for
+    // AVX2 works it four columns a step where SSE2 works two: each lane rounds every operation as a lone
+    // double does (the core never fuses a multiply and an add), so the pixels are the same on either.
+    // (Opaque paint and masks leave most rim pixels alone and are not the faster for it.)
+    [[gnu::target_clones("avx2", "default"), gnu::flatten]] void
+    pressTranslucent(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const {
+        press<uint32_t, false>(rows, stride, columns, top, bottom, source);
+    }
 
     // The coverage bytes of columns [from, to) of a row whose centres map along `u` and `v`, into `covered`
     // from its first, and on past `to` to a whole number of fours: a vector loop then ends with no scalar
@@ -656,7 +663,11 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         const SoftDisc disc{toPixel, n, softMiddle, softWidth};
         const Span columns{left, right};
         const auto pressAll = [&](auto pixel, auto opaquePaint) {
-            disc.press<decltype(pixel), opaquePaint>(rows, stride, columns, top, bottom, source);
+            if constexpr (std::is_same_v<decltype(pixel), uint32_t> && !opaquePaint) {
+                disc.pressTranslucent(rows, stride, columns, top, bottom, source);
+            } else {
+                disc.press<decltype(pixel), opaquePaint>(rows, stride, columns, top, bottom, source);
+            }
         };
         const auto pressAs = [&](auto pixel) {
             if (opaque) {
