@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 namespace orvi {
 
@@ -277,6 +278,24 @@ struct SoftDisc {
     // [top, bottom).
     template <class Pixel, bool Opaque>
     void press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const;
+
+    // The same for translucent colour, which works out the coverage of every pixel it reaches. A clone for
+    // AVX2 works it four columns a step where SSE2 works two: each lane rounds every operation as a lone
+    // double does (the core never fuses a multiply and an add), so the pixels are the same on either.
+    // (Opaque paint and masks leave most rim pixels alone and are not the faster for it.)
+    [[gnu::target_clones("avx2", "default"), gnu::flatten]] void
+    pressTranslucent(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const {
+        press<uint32_t, false>(rows, stride, columns, top, bottom, source);
+    }
+
+    // The coverage bytes of columns [from, to) of a row whose centres map along `u` and `v`, into `covered`
+    // from its first, and on past `to` to a whole number of fours: a vector loop then ends with no scalar
+    // steps, which cost as much as the vector ones on a rim a few pixels long.
+    void coverages(const Line& u, const Line& v, int from, int to, uint32_t* __restrict covered) const {
+        for (int x = from, last = from + ((to - from + 3) & ~3); x < last; ++x) {
+            covered[x - from] = static_cast<uint32_t>(coverage(u.at(x), v.at(x)));
+        }
+    }
 };
 
 template <class Pixel, bool Opaque>
@@ -358,15 +377,16 @@ void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bo
             if constexpr (!Opaque && !alphaOnly) {
                 // Translucent colour changes every pixel it reaches: the row's coverages are gathered
                 // first, in loops without branches, and laid in one run four pixels at a time.
-                std::array<uint32_t, 64> covered;
-                for (int start = reached.first; start < reached.last; start += int(covered.size())) {
-                    const int end = std::min(reached.last, start + int(covered.size()));
+                // Room for the bytes past a rim's end; those past the left one are overwritten by the
+                // middle's.
+                constexpr int gathered = 64;
+                std::array<uint32_t, gathered + 3> covered;
+                for (int start = reached.first; start < reached.last; start += gathered) {
+                    const int end = std::min(reached.last, start + gathered);
                     const int fullFirst = std::clamp(full.first, start, end);
                     const int fullLast = std::clamp(full.last, fullFirst, end);
                     const auto gather = [&](int from, int to) {
-                        for (int x = from; x < to; ++x) {
-                            covered[size_t(x - start)] = static_cast<uint32_t>(coverage(u.at(x), v.at(x)));
-                        }
+                        coverages(u, v, from, to, covered.data() + (from - start));
                     };
                     gather(start, fullFirst);
                     std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
@@ -643,7 +663,11 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         const SoftDisc disc{toPixel, n, softMiddle, softWidth};
         const Span columns{left, right};
         const auto pressAll = [&](auto pixel, auto opaquePaint) {
-            disc.press<decltype(pixel), opaquePaint>(rows, stride, columns, top, bottom, source);
+            if constexpr (std::is_same_v<decltype(pixel), uint32_t> && !opaquePaint) {
+                disc.pressTranslucent(rows, stride, columns, top, bottom, source);
+            } else {
+                disc.press<decltype(pixel), opaquePaint>(rows, stride, columns, top, bottom, source);
+            }
         };
         const auto pressAs = [&](auto pixel) {
             if (opaque) {
