@@ -282,8 +282,13 @@ struct SoftDisc {
     // The same for translucent colour, which works out the coverage of every pixel it reaches. A clone for
     // AVX2 works it four columns a step where SSE2 works two: each lane rounds every operation as a lone
     // double does (the core never fuses a multiply and an add), so the pixels are the same on either.
-    // (Opaque paint and masks leave most rim pixels alone and are not the faster for it.)
+    // (Opaque paint and masks leave most rim pixels alone and are not the faster for it.) Clang, which
+    // builds the sanitized and fuzzing trees, clones no flattened function: there it is SSE2 alone.
+#if defined(__clang__)
+    void
+#else
     [[gnu::target_clones("avx2", "default"), gnu::flatten]] void
+#endif
     pressTranslucent(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const {
         press<uint32_t, false>(rows, stride, columns, top, bottom, source);
     }
