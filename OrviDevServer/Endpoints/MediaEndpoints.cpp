@@ -9,7 +9,6 @@ namespace orvi::devserver {
 
 namespace {
 
-constexpr int64_t largestMedia = 8 * 1024 * 1024;
 constexpr int64_t largestSide = 16384;
 
 bool isPictureType(std::string_view type) {
@@ -21,7 +20,7 @@ HTTPResponse createUpload(Call& call) {
     if (!body) {
         return body.error();
     }
-    if (!isPictureType(body->mimeType) || body->size < 1 || body->size > largestMedia || body->width < 1 ||
+    if (!isPictureType(body->mimeType) || body->size < 1 || body->size > largestUpload || body->width < 1 ||
         body->width > largestSide || body->height < 1 || body->height > largestSide ||
         !isSHA256Hex(body->sha256)) {
         return validationError("a picture is WebP, JPEG or PNG, of 1 byte to 8 MiB, with its SHA-256");

@@ -28,6 +28,9 @@ struct ConnectionLimits {
     // Nothing more is read from a client while this much of its answers is still unsent, so a client
     // that does not read costs at most one answer beyond it.
     qint64 largestUnsent = 1024 * 1024;
+    // The request bodies and unsent answers that the connections of both ports together hold: a body
+    // past it is refused by its head and an answer past it replaced, both with 503.
+    size_t largestHeldBytes = 256 * 1024 * 1024;
 
     // Descriptors kept for the database, stored files and outgoing connections.
     static constexpr size_t reservedDescriptors = 32;

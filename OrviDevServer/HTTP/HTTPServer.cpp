@@ -7,9 +7,9 @@ namespace orvi::devserver {
 
 HTTPServer::HTTPServer(HTTPConnection::Handler handler, HTTPConnection::HeadCheck headCheck,
                        const std::optional<TLSIdentity>& tls, size_t bodyLimit,
-                       const ConnectionLimits& limits, QObject* parent)
+                       const ConnectionLimits& limits, MemoryBudget& budget, QObject* parent)
     : QObject(parent), handler_(std::move(handler)), headCheck_(std::move(headCheck)), bodyLimit_(bodyLimit),
-      limits_(limits) {
+      limits_(limits), budget_(budget) {
     if (tls) {
         auto secure = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -82,7 +82,7 @@ void HTTPServer::acceptPending() {
         }
         sockets_.insert(socket);
         connect(socket, &QObject::destroyed, this, [this, socket] { sockets_.erase(socket); });
-        new HTTPConnection(socket, handler_, headCheck_, bodyLimit_, limits_, this);
+        new HTTPConnection(socket, handler_, headCheck_, bodyLimit_, limits_, budget_, this);
     }
 }
 

@@ -13,13 +13,14 @@
 namespace orvi::devserver {
 
 // Accepts connections on one loopback port, over TLS when given an identity, and reads their
-// requests for `handler`, within `limits`; `headCheck` may refuse a request by its head.
+// requests for `handler`, within `limits` and the bodies and answers `budget` leaves room for (shared
+// with the server's other ports); `headCheck` may refuse a request by its head.
 class HTTPServer : public QObject {
     Q_OBJECT
   public:
     HTTPServer(HTTPConnection::Handler handler, HTTPConnection::HeadCheck headCheck,
                const std::optional<TLSIdentity>& tls, size_t bodyLimit, const ConnectionLimits& limits,
-               QObject* parent);
+               MemoryBudget& budget, QObject* parent);
 
     // Port 0 takes a free one.
     bool listen(const QHostAddress& address, quint16 port);
@@ -51,6 +52,7 @@ class HTTPServer : public QObject {
     HTTPConnection::HeadCheck headCheck_;
     size_t bodyLimit_;
     ConnectionLimits limits_;
+    MemoryBudget& budget_;
     // Every open connection's socket, also once handed over, until it is gone.
     std::set<QTcpSocket*> sockets_;
 };

@@ -47,11 +47,8 @@ QString staged(const TestDevServer& server, const QByteArray& bytes) {
 }
 
 struct MediaStorage : ::testing::Test {
-    // `largestUnsent` bounds the unsent answers of each connection.
-    explicit MediaStorage(qint64 largestUnsent = ConnectionLimits{}.largestUnsent)
-        : server(std::nullopt, [largestUnsent](ServerSettings& settings) {
-              settings.connections.largestUnsent = largestUnsent;
-          }) {}
+    explicit MediaStorage(const ConnectionLimits& limits = {})
+        : server(std::nullopt, [limits](ServerSettings& settings) { settings.connections = limits; }) {}
     TestDevServer server;
     TestDevServer::Device alice = server.enroll("alice");
     std::unique_ptr<StorageTransport> storage = server.storage();
@@ -74,6 +71,16 @@ struct MediaStorage : ::testing::Test {
     TestDevServer::Answer registerMedia(const api::CreateUploadResponseDTO& upload) {
         return server.sendAs(alice, "POST", "api/v1/media",
                              R"({"uploadToken":")" + upload.uploadToken + R"("})");
+    }
+    // The picture asked for, sent and registered.
+    api::MediaObjectDTO uploaded(const Picture& sent) {
+        const auto upload = askToUpload(sent);
+        EXPECT_TRUE(put(upload, sent.bytes));
+        return registerMedia(upload).as<api::MediaObjectDTO>(201);
+    }
+    api::MediaDownloadDTO downloadOf(const api::MediaObjectDTO& media) {
+        return server.sendAs(alice, "GET", "api/v1/media/" + media.mediaId + "/download")
+            .as<api::MediaDownloadDTO>();
     }
 };
 
@@ -152,6 +159,7 @@ TEST_F(MediaStorage, RefusesUploadsThatAreNoPicture) {
 TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) {
     const auto sent = picture();
     const auto upload = askToUpload(sent);
+    const auto download = downloadOf(uploaded(picture('d')));
     const auto storagePort = server.server().storagePort();
     const auto apiPort = server.server().port();
     // Bodies within what each port takes at all.
@@ -167,13 +175,23 @@ TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) 
     for (const auto& [what, port, requestHead, status] : std::vector<Case>{
              {"an unsigned upload", storagePort,
               head("PUT", server.server().storageBase() + "objects/media/" + upload.mediaId, storagePort) +
-                  body(32),
+                  body(8),
               "HTTP/1.1 403"},
              {"an upload longer than announced", storagePort,
-              head("PUT", upload.uploadUrl, storagePort) + "Content-Type: image/png\r\n" + body(32),
+              head("PUT", upload.uploadUrl, storagePort) + "Content-Type: image/png\r\n" + body(8),
+              "HTTP/1.1 413"},
+             {"an upload longer than any the port signs", storagePort,
+              head("PUT", upload.uploadUrl, storagePort) + "Content-Type: image/png\r\n" + body(9),
+              "HTTP/1.1 413"},
+             {"a signed download with a body", storagePort, head("GET", download.url, storagePort) + body(8),
               "HTTP/1.1 413"},
              {"an API request without identity", apiPort,
               head("PATCH", server.server().apiBase() + "api/v1/me", apiPort) + body(4), "HTTP/1.1 401"},
+             {"a body on an open route that takes none", apiPort,
+              head("GET", server.server().apiBase() + "api/v1/drawing/ideas", apiPort) + body(4),
+              "HTTP/1.1 413"},
+             {"a body on a protected route that takes none", apiPort,
+              head("GET", server.server().apiBase() + "api/v1/me", apiPort) + body(4), "HTTP/1.1 413"},
          }) {
         RawClient client(port, port == storagePort);
         client.write(requestHead);
@@ -193,18 +211,12 @@ TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) 
 // A small bound on the unsent answers, for answers that soon pass it.
 struct StorageLimits : MediaStorage {
     static constexpr qint64 bound = 64 * 1024;
-    StorageLimits() : MediaStorage(bound) {}
+    StorageLimits() : MediaStorage({.largestUnsent = bound}) {}
 };
 
 TEST_F(StorageLimits, AClientThatReadsNoAnswersIsReadNoFurther) {
     const auto sent = picture('p', bound);
-    const auto upload = askToUpload(sent);
-    ASSERT_TRUE(put(upload, sent.bytes));
-    const auto media =
-        api::decode<api::MediaObjectDTO>(registerMedia(upload).body).value_or(api::MediaObjectDTO{});
-    const auto download = api::decode<api::MediaDownloadDTO>(
-                              server.sendAs(alice, "GET", "api/v1/media/" + media.mediaId + "/download").body)
-                              .value_or(api::MediaDownloadDTO{});
+    const auto download = downloadOf(uploaded(sent));
     const auto port = server.server().storagePort();
     RawClient client(port, true, 4096);
     client.pause();
@@ -231,6 +243,50 @@ TEST_F(StorageLimits, AClientThatReadsNoAnswersIsReadNoFurther) {
     // Once the client reads, every answer comes.
     client.resume();
     EXPECT_TRUE(client.waitForAnswers(pipelined, "HTTP/1.1 200")) << client.answers("HTTP/1.1 200");
+}
+
+// Room for two and a half pictures in all the server holds, both ports together.
+struct HeldBytesLimit : MediaStorage {
+    static constexpr qsizetype size = 256 * 1024;
+    static constexpr size_t budget = size * 5 / 2;
+    HeldBytesLimit() : MediaStorage({.largestHeldBytes = budget}) {}
+};
+
+TEST_F(HeldBytesLimit, BodiesAndAnswersTogetherStayWithinTheServersBudget) {
+    const auto download = downloadOf(uploaded(picture('d', size)));
+    const auto port = server.server().storagePort();
+    const auto uploadHead = [&](char fill) {
+        return head("PUT", askToUpload(picture(fill, size)).uploadUrl, port) +
+               "Content-Type: image/png\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+    };
+    // Two uploads whose bodies do not come hold what their heads announce.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (const char fill : {'a', 'b'}) {
+        slow.push_back(std::make_unique<RawClient>(port, true));
+        slow.back()->write(uploadHead(fill));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.server().heldBytes() == 2 * size; }, RawClient::patience));
+    struct Case {
+        const char* what;
+        std::string request;
+    };
+    for (const auto& [what, request] : std::vector<Case>{
+             {"a download", head("GET", download.url, port) + "\r\n"},
+             {"another upload", uploadHead('c')},
+         }) {
+        RawClient client(port, true);
+        client.write(request);
+        ASSERT_TRUE(client.waitForAnswers(1)) << what;
+        EXPECT_TRUE(client.received.starts_with("HTTP/1.1 503"))
+            << what << ": " << client.received.substr(0, 80);
+        EXPECT_NE(client.received.find("SERVER_BUSY"), std::string::npos) << what;
+    }
+    // What the gone clients held is the server's again.
+    slow.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.server().heldBytes() == 0; }, RawClient::patience));
+    EXPECT_TRUE(
+        QCoro::waitFor(storage->download(QUrl(QString::fromStdString(download.url)), download.sha256)));
 }
 
 } // namespace
