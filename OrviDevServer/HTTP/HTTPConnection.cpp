@@ -22,7 +22,7 @@ void HTTPExchange::respond(const HTTPResponse& response) const {
         return;
     }
     if (response.takeConnection && connection_->upgrading_) {
-        connection_->handOver(response.takeConnection);
+        connection_->handOver(response);
         return;
     }
     connection_->write(response.serialize(keepAlive_), keepAlive_);
@@ -320,7 +320,7 @@ void HTTPConnection::close() {
     socket_->disconnectFromHost();
 }
 
-void HTTPConnection::handOver(const std::function<void(QTcpSocket*)>& take) {
+void HTTPConnection::handOver(const HTTPResponse& response) {
     deadline_.stop();
     socket_->disconnect(this);
     socket_->setParent(nullptr);
@@ -329,7 +329,10 @@ void HTTPConnection::handOver(const std::function<void(QTcpSocket*)>& take) {
     socket_->read(static_cast<qint64>(upgradeHead_));
     QTcpSocket* socket = socket_;
     deleteLater();
-    take(socket);
+    if (response.countedApart) {
+        Q_EMIT handedApart(socket);
+    }
+    response.takeConnection(socket);
 }
 
 } // namespace orvi::devserver

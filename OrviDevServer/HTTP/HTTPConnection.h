@@ -71,6 +71,10 @@ class HTTPConnection : public QObject {
     // The answers' bytes its socket has not handed to the network yet.
     static size_t unsentBytes(const QTcpSocket& socket);
 
+  Q_SIGNALS:
+    // The connection went to a taker that counts it apart from the port's own.
+    void handedApart(QTcpSocket* socket);
+
   private:
     // `sending`: waiting for the client to take its answers; `closing`: the last answer goes, and
     // whatever the client still sends is dropped unread.
@@ -94,7 +98,7 @@ class HTTPConnection : public QObject {
     void refuse(const HTTPResponse& response);
     // The client took some of the answers: reading goes on once little enough is left.
     void taken();
-    void handOver(const std::function<void(QTcpSocket*)>& take);
+    void handOver(const HTTPResponse& response);
     // Moves to `phase`, with its deadline.
     void enter(Phase phase);
     // The phase the bytes read so far put a waiting connection in.

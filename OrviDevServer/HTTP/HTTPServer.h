@@ -27,8 +27,10 @@ class HTTPServer : public QObject {
     quint16 port() const { return server_->serverPort(); }
     QString errorString() const { return server_->errorString(); }
     struct Counts {
-        // Open connections, handed-over ones included.
+        // Open connections, handed-over ones included unless their taker counts them apart.
         size_t open = 0;
+        // Those handed over and counted apart (push channels).
+        size_t apart = 0;
         // Connections waiting for a request of which nothing has come.
         size_t idle = 0;
         // The clients' bytes the connections have read and hold.
@@ -53,8 +55,9 @@ class HTTPServer : public QObject {
     size_t bodyLimit_;
     ConnectionLimits limits_;
     MemoryBudget& budget_;
-    // Every open connection's socket, also once handed over, until it is gone.
+    // Every open connection's socket, also once handed over, until it is gone or counted apart.
     std::set<QTcpSocket*> sockets_;
+    std::set<QTcpSocket*> apart_;
 };
 
 } // namespace orvi::devserver
