@@ -4,6 +4,7 @@
 #include "OrviCore/Support/LowerCaseUuid.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Endpoints/Names.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
@@ -29,13 +30,6 @@ constexpr size_t longestName = 80;
 constexpr size_t longestPushToken = 4096;
 // A day's usage is a few dozen counters and histograms.
 constexpr size_t largestUsageDay = 64 * 1024;
-
-// A display or device name as people type it: not blank, at most 80 characters.
-bool isName(std::string_view name) {
-    const bool blank = name.find_first_not_of(" \t\r\n") == std::string_view::npos;
-    return !blank && QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).size() <=
-                         qsizetype(longestName);
-}
 
 // The standard Base64 of a DER SubjectPublicKeyInfo holding a P-256 key.
 bool isIdentityKey(std::string_view text) {

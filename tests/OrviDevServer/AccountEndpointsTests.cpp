@@ -141,6 +141,38 @@ TEST(AccountEndpoints, KeepsTheProfileAndTheDevicesSettings) {
         "VALIDATION_ERROR");
 }
 
+// Names are shown to other people: nothing in one may drive a terminal or hide the name itself.
+TEST(AccountEndpoints, RefusesNamesWithControlsOrNothingToSee) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    struct Case {
+        const char* what;
+        std::string name; // as JSON text
+        int status;
+    };
+    for (const auto& [what, name, status] : std::vector<Case>{
+             {"terminal escapes", R"(\u001b[2J\u001b[31mAdmin)", 400},
+             {"a NUL", R"(Al\u0000ice)", 400},
+             {"a C1 control", R"(Al\u0085ice)", 400},
+             {"zero-width spaces alone", R"(\u200b\u200b)", 400},
+             {"invisible marks and white space alone", R"(\u2066 \u00ad\u3000\ufeff)", 400},
+             {"an accented name", R"(Zo\u00eb)", 200},
+             {"a right-to-left name", R"(\u05d0\u05dc\u05d9\u05e1)", 200},
+             {"a name with a joiner in it", R"(\ud83d\udc69\u200d\ud83d\udcbb Ada)", 200},
+         }) {
+        const std::string body = R"({"name":")" + name + R"("})";
+        const std::string profile = R"({"displayName":")" + name + R"("})";
+        const std::string device = R"({"deviceName":")" + name + R"("})";
+        EXPECT_EQ(server.sendAs(alice, "PATCH", "api/v1/me", profile).status, status) << what;
+        EXPECT_EQ(server.sendAs(alice, "PATCH", "api/v1/devices/me", device).status,
+                  status == 200 ? 204 : 400)
+            << what;
+        EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/conversations", body).status,
+                  status == 200 ? 201 : 400)
+            << what;
+    }
+}
+
 // A usage day's body with these counters, and `more` members after the others.
 std::string usageDay(const std::string& date, const std::string& counters, const std::string& more = "") {
     return R"({"schemaVersion":1,"day":")" + date +
