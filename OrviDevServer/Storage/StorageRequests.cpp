@@ -49,7 +49,9 @@ HTTPResponse serveStorage(const HTTPRequest& request, ServerContext& server) {
             return HTTPResponse::error(404, "NOT_FOUND", "no such object");
         }
         return {.status = 200,
-                .headers = {{"Content-Type", grant->contentType.value_or("application/octet-stream")}},
+                // A browser keeps to the type rather than guessing another from the bytes.
+                .headers = {{"Content-Type", grant->contentType.value_or("application/octet-stream")},
+                            {"X-Content-Type-Options", "nosniff"}},
                 .body = std::move(*bytes)};
     }
     const auto digest = QCryptographicHash::hash(

@@ -1,6 +1,7 @@
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/StorageTransport.h"
 #include "OrviCore/Json/Json.h"
+#include "tests/OrviCore/Codecs/ImageTesting.h"
 #include "tests/Support/RawClient.h"
 #include "tests/Support/TestDevServer.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 namespace orvi::devserver {
 namespace {
@@ -32,8 +35,11 @@ struct Picture {
     }
 };
 
+// A 10 × 20 PNG of `size` bytes whose last one is `fill`.
 Picture picture(char fill = 'p', qsizetype size = 1000) {
-    return {QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(size - 8, fill)};
+    auto bytes = TestDevServer::png(10, 20, size);
+    bytes.back() = fill;
+    return {bytes};
 }
 
 QString staged(const TestDevServer& server, const QByteArray& bytes) {
@@ -53,11 +59,13 @@ struct MediaStorage : ::testing::Test {
     TestDevServer::Device alice = server.enroll("alice");
     std::unique_ptr<StorageTransport> storage = server.storage();
 
-    api::CreateUploadResponseDTO askToUpload(const Picture& announced) {
-        const auto answer =
-            server.sendAs(alice, "POST", "api/v1/media/uploads",
-                          R"({"mimeType":"image/png","size":)" + std::to_string(announced.bytes.size()) +
-                              R"(,"width":10,"height":20,"sha256":")" + announced.sha256() + R"("})");
+    // An upload of a 10 × 20 picture of `type`.
+    api::CreateUploadResponseDTO askToUpload(const Picture& announced,
+                                             const std::string& type = "image/png") {
+        const auto answer = server.sendAs(
+            alice, "POST", "api/v1/media/uploads",
+            R"({"mimeType":")" + type + R"(","size":)" + std::to_string(announced.bytes.size()) +
+                R"(,"width":10,"height":20,"sha256":")" + announced.sha256() + R"("})");
         EXPECT_EQ(answer.status, 201) << answer.body;
         return api::decode<api::CreateUploadResponseDTO>(answer.body)
             .value_or(api::CreateUploadResponseDTO{});
@@ -140,6 +148,60 @@ TEST_F(MediaStorage, RefusesEveryUploadThatIsNotExactlyTheAnnouncedObject) {
     EXPECT_EQ(put(otherObject, sent.bytes), std::unexpected(APIError::service(403))) << "another object";
     EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
     EXPECT_EQ(put(upload, sent.bytes), std::unexpected(APIError::service(403))) << "an expired address";
+}
+
+// A PNG whose header claims another size than its pixels have.
+QByteArray claimingSize(QByteArray png, uint32_t width, uint32_t height) {
+    constexpr qsizetype header = 12; // the signature, then the header chunk's length
+    for (const auto& [at, value] : {std::pair(header + 4, width), std::pair(header + 8, height)}) {
+        for (int byte = 0; byte < 4; ++byte) {
+            png[at + byte] = static_cast<char>(value >> (24 - 8 * byte));
+        }
+    }
+    const uint32_t crc =
+        static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(png.constData() + header), 4 + 13));
+    for (int byte = 0; byte < 4; ++byte) {
+        png[header + 4 + 13 + byte] = static_cast<char>(crc >> (24 - 8 * byte));
+    }
+    return png;
+}
+
+// What others are served under a picture's type is that picture, and they are told not to guess.
+TEST_F(MediaStorage, RegistersOnlyPicturesThatAreWhatTheirUploadDeclared) {
+    const auto jpeg = [](int width, int height, int orientation) {
+        const auto bytes = testing::jpegBytes(
+            width, height, [](int, int) { return 0xFF808080u; }, orientation);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::string type;
+        int status;
+    };
+    for (const auto& [what, bytes, type, status] : std::vector<Case>{
+             {"a picture of another size", TestDevServer::png(20, 10), "image/png", 400},
+             {"a header that claims 100000 × 100000",
+              claimingSize(TestDevServer::png(10, 20), 100000, 100000), "image/png", 400},
+             {"HTML", "<!doctype html><script>alert(1)</script>", "image/png", 400},
+             {"a PNG declared a JPEG", TestDevServer::png(10, 20), "image/jpeg", 400},
+             {"a photo stored sideways, declared as it shows", jpeg(20, 10, 6), "image/jpeg", 201},
+             {"a photo stored upright, declared turned", jpeg(20, 10, 1), "image/jpeg", 400},
+         }) {
+        const auto upload = askToUpload({bytes}, type);
+        ASSERT_TRUE(put(upload, bytes, type)) << what;
+        const auto registered = registerMedia(upload);
+        EXPECT_EQ(registered.status, status) << what << ": " << registered.body;
+        if (status == 400) {
+            EXPECT_EQ(registered.code(), "MEDIA_MISMATCH") << what;
+        }
+    }
+    const auto download = downloadOf(uploaded(picture()));
+    const auto port = server.server().storagePort();
+    RawClient client(port, true);
+    client.write(head("GET", download.url, port) + "\r\n");
+    ASSERT_TRUE(client.waitForAnswers(1, "HTTP/1.1 200"));
+    EXPECT_NE(client.received.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos);
 }
 
 TEST_F(MediaStorage, RefusesUploadsThatAreNoPicture) {
