@@ -43,8 +43,8 @@ class HTTPExchange {
 // within the port's limits, and none while the client has not taken enough of the answers sent. A
 // request with a body is first offered by its head: one refused then is answered at once and its
 // body is never held; one whose body the server's budget has no room for is answered 503. A first
-// request that asks to upgrade is read from a copy of its bytes, and
-// taken off the socket only when its connection is handed over, after whatever came behind it.
+// request that asks to upgrade is read from a copy of its bytes, and taken off the socket only when
+// its connection is handed over, after whatever came behind it.
 class HTTPConnection : public QObject {
     Q_OBJECT
   public:

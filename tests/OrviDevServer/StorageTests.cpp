@@ -42,6 +42,14 @@ Picture picture(char fill = 'p', qsizetype size = 1000) {
     return {bytes};
 }
 
+// What an upload sends, of which type, and the status it gets.
+struct UploadCase {
+    const char* what;
+    QByteArray bytes;
+    std::string type;
+    int status;
+};
+
 QString staged(const TestDevServer& server, const QByteArray& bytes) {
     static int count = 0;
     const QString file =
@@ -121,13 +129,7 @@ TEST_F(MediaStorage, APictureGoesUpByItsSignedAddressAndComesBackWhole) {
 
 TEST_F(MediaStorage, RefusesEveryUploadThatIsNotExactlyTheAnnouncedObject) {
     const auto sent = picture();
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        std::string type;
-        int status;
-    };
-    for (const auto& [what, bytes, type, status] : std::vector<Case>{
+    for (const auto& [what, bytes, type, status] : std::vector<UploadCase>{
              {"shorter", sent.bytes.left(999), "image/png", 400},
              {"longer", sent.bytes + "x", "image/png", 413},
              {"other bytes of the same length", picture('q').bytes, "image/png", 400},
@@ -173,13 +175,7 @@ TEST_F(MediaStorage, RegistersOnlyPicturesThatAreWhatTheirUploadDeclared) {
             width, height, [](int, int) { return 0xFF808080u; }, orientation);
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     };
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        std::string type;
-        int status;
-    };
-    for (const auto& [what, bytes, type, status] : std::vector<Case>{
+    for (const auto& [what, bytes, type, status] : std::vector<UploadCase>{
              {"a picture of another size", TestDevServer::png(20, 10), "image/png", 400},
              {"a header that claims 100000 × 100000",
               claimingSize(TestDevServer::png(10, 20), 100000, 100000), "image/png", 400},
