@@ -1,8 +1,10 @@
-#!/usr/bin/python3
-"""the-road.py <build folder> <source folder> <output folder>: two people, two instances of the real
-app, one backend, driven through the accessibility tree; a picture of both windows per step in the
-output folder. Controls are found by the labels and roles assistive technology reads (Qt 6.4's
-AT-SPI bridge serves no identifiers); the labels are taken from the app's own English strings by
+#!/ usr / bin / python3
+""
+    "the-road.py <build folder> <source folder> <output folder>: two people, two instances of the real
+    app,
+    one backend, driven through the accessibility tree;
+a picture of both windows per step in the output folder.Controls are found by the labels and
+    roles assistive technology reads(Qt 6.4's AT - SPI bridge serves no identifiers); the labels are taken from the app's own English strings by
 their keys. Each person's desktop runs its own notification daemon, whose notifications the person
 taps."""
 
@@ -50,8 +52,7 @@ def counted(key, count):
     """The app's English text of a counted key for the count, in English's plural forms."""
     return text(key + ".one" if count == 1 and key + ".one" in STRINGS else key, str(count))
 
-
-# A note's age as the home tiles and the cards show it while the road runs: now, or minutes.
+#A note's age as the home tiles and the cards show it while the road runs: now, or minutes.
 RECENT_AGE = "(%s|%s)" % (part("age_now"), part("age_minutes", r"\d+"))
 
 BUTTON = "push button"
@@ -94,8 +95,8 @@ def back_home(person):
         if home_in_front(person):
             return
         if person.count(role=BUTTON, name=text("common_back")):
-            # The Back of a screen on its way out (after a post, the drawing screen's close) is
-            # disabled, or gone, by the time the press reaches it: the next round looks again.
+#The Back of a screen on its way out(after a post, the drawing screen's close) is
+#disabled, or gone, by the time the press reaches it : the next round looks again.
             try:
                 person.press(5, **back)
             except road.RoadFailure:
@@ -135,7 +136,7 @@ def invitation(run):
     a.press(role=BUTTON, name=text("invite_copy_code"))
     a.find(role=BUTTON, name=text("common_copied"))
     link = a.ask("clipboard")["text"]
-    # A second start of B's program hands the link to B's running instance and ends.
+#A second start of B 's program hands the link to B' s running instance and ends.
     forwarded = b.ask("run", arguments=[link])
     if forwarded["status"] != 0:
         raise road.RoadFailure("B: handing the link over ended with %s: %s" % (forwarded["status"],
@@ -234,7 +235,7 @@ def choose_tool(person, key):
         rightmost = max(buttons)[2]
         try:
             person.press(5, role=BUTTON, name=rightmost)
-            # The wheel turns, and comes to rest again, before the next press reads it.
+#The wheel turns, and comes to rest again, before the next press reads it.
             road.wait_until(lambda: settled() not in (None, buttons), 10, "%s: the wheel to turn" % person.name)
         except road.RoadFailure:
             pass
@@ -242,7 +243,7 @@ def choose_tool(person, key):
     person.press(role=BUTTON, name=wanted)
     closing = dict(role=BUTTON, name=text("canvas_tools_close", wanted))
     opening = dict(role=BUTTON, name=text("canvas_tools_open", wanted))
-    # The fan rebuilds its buttons as the wheel turns: a press may find the one it looked for gone.
+#The fan rebuilds its buttons as the wheel turns : a press may find the one it looked for gone.
     for _ in range(5):
         road.wait_until(lambda: person.count(**opening) or person.count(**closing), 60,
                         "%s: the tools button to show %s" % (person.name, wanted))
@@ -290,7 +291,7 @@ def a_draws_with_every_tool(run):
         choose_tool(a, key)
         line = [(60 + 10 * step, y + (step % 2) * 6) for step in range(28)]
         paper_changed(a, lambda: drag(a, line), (60, y - 10, 280, 30), text(key))
-    # A square with a gap of a few pixels in its left side, then the fill inside it.
+#A square with a gap of a few pixels in its left side, then the fill inside it.
     choose_tool(a, "tool_pen")
     left, upper, side = 80, top + 130, 120
     outline = ([(left, upper + 6)] + [(left + step * 10, upper) for step in range(13)] +
@@ -305,7 +306,7 @@ def a_draws_with_every_tool(run):
     choose_tool(a, "tool_shapes")
     shape = [(240 + 4 * step, upper + 10 + 4 * step) for step in range(20)]
     paper_changed(a, lambda: drag(a, shape), (236, upper + 6, 90, 90), "the shape")
-    # A text sticker: a tap where it goes, the words typed, and a tap beside it to set it down.
+#A text sticker : a tap where it goes, the words typed, and a tap beside it to set it down.
     choose_tool(a, "tool_write")
     words = upper + side + 60
     a.ask("click", x=120, y=words)
@@ -314,8 +315,7 @@ def a_draws_with_every_tool(run):
     a.ask("click", x=300, y=upper - 40)
     place_photo(a, (300, words + 10), (300, upper - 40))
 
-
-# Qt's own file dialog, in Qt's English: its field for the file's name and its button.
+#Qt 's own file dialog, in Qt' s English : its field for the file's name and its button.
 FILE_NAME_FIELD = {"role": "text", "name": "File name:"}
 OPEN_BUTTON = {"role": BUTTON, "name": "Open"}
 
@@ -349,7 +349,7 @@ def place_photo(person, spot, beside):
         choose_file(person, "photo.png")
 
     paper_changed(person, choose, (x - 40, y - 30, 80, 60), "the photo")
-    # The paper takes no touches while the photo flies onto it: a tap then is tapped again.
+#The paper takes no touches while the photo flies onto it : a tap then is tapped again.
     for _ in range(6):
         person.ask("click", x=beside[0], y=beside[1])
         try:
@@ -456,8 +456,8 @@ def b_draws_on_it(run):
     road.wait_until(lambda: revisions_by_note(run) == {note: 2}, 120, "the note's second revision on the server")
     open_conversation(a, b)
     a.press(120, action=text("note_view_history"), **{"name~": pattern("note_description")})
-    # Both versions, the newest B's; the history stays on the version it showed when the newer one
-    # came in, so A turns to the newer.
+#Both versions, the newest B's; the history stays on the version it showed when the newer one
+#came in, so A turns to the newer.
     versions = {"name~": pattern("history_revision_from")}
     mine = part("history_revision_from_by", ".+", re.escape(text("common_you")))
     theirs = {"name~": "^(?!%s$)%s$" % (mine, part("history_revision_from"))}
@@ -483,8 +483,8 @@ def b_draws_on_it(run):
         raise road.RoadFailure("A: giflib reads %d frames (%dx%d) in the GIF of two versions" % (frames, width, height))
     print("road: A: giflib reads the GIF of the versions as %dx%d, %d frames" % (width, height, frames), flush=True)
     a.press(60, role=BUTTON, name=text("common_close"))
-    # Drawn on from the newest version: the note replaces the history, whose own action asked for it,
-    # and the app goes on with the canvas open.
+#Drawn on from the newest version : the note replaces the history, whose own action asked for it,
+#and the app goes on with the canvas open.
     a.press(60, action=text("history_edit"), name=text("history_swipe_to_edit"))
     a.find(120, role=BUTTON, name=text("comments_button"))
     back_to(a, lambda: a.count(role=BUTTON, name=text("conversation_new_note")))
@@ -497,15 +497,15 @@ def b_comments(run):
     note = run.facts["first note"]
     comment = "Lovely, the second line is mine"
     back_to(b, lambda: b.count(role=BUTTON, name=text("conversation_new_note")))
-    # A note without comments shows no count on its card: B opens the note and its comments there.
+#A note without comments shows no count on its card : B opens the note and its comments there.
     b.press(**{"name~": pattern("note_description")})
     b.press(120, role=BUTTON, name=text("comments_button"))
     b.type(comment, role="text")
     b.press(60, role=BUTTON, name=text("comments_send"))
     road.wait_until(lambda: run.backend.query("SELECT body FROM comments WHERE note_id = ?", note) == [(comment,)],
                     120, "B's comment on the server")
-    # The card's count is no element of its own: the card is one element. A opens the note, whose
-    # comments button counts the new comment.
+#The card's count is no element of its own: the card is one element. A opens the note, whose
+#comments button counts the new comment.
     back_to(a, lambda: a.count(role=BUTTON, name=text("conversation_new_note")))
     a.press(120, **{"name~": pattern("note_description")})
     counts = [re.escape(counted(key, 1)) for key in ("comments_unseen_count", "comments_count")]
@@ -518,8 +518,9 @@ def b_comments(run):
 
 def live_invitation():
     """The summary of the desktop's notification of A's live invitation: the sender's name, as the
-    push shows it, or the app's own alert of it."""
-    name = re.escape(PEOPLE["A"])
+    push shows it, or the app's own alert of it; either way the name is isolated from the words
+    around it."""
+    name = "\u2068%s\u2069" % re.escape(PEOPLE["A"])
     return "^(%s|%s)$" % (name, part("notif_live_invite_title", name))
 
 
@@ -552,8 +553,8 @@ def draw_live_together(run):
     paper = b_joins_a_live_note(run)
     if paper_box(b) != paper:
         raise road.RoadFailure("B's paper lies at %s, A's at %s" % (paper_box(b), paper))
-    # Two lines side by side, apart: each canvas stacks marks in the order it first saw them, its own
-    # line first, so lines that crossed could differ where they cross.
+#Two lines side by side, apart : each canvas stacks marks in the order it first saw them, its own
+#line first, so lines that crossed could differ where they cross.
     for attempt in range(3):
         y = paper[1] + 420 + 24 * attempt
         starts = {a: paper[0] + 30, b: paper[0] + paper[2] // 2 + 10}
@@ -568,7 +569,7 @@ def draw_live_together(run):
                                 "%s: the line drawn at once to show" % person.name)
             break
         except road.RoadFailure:
-            # A canvas just opened may not take the first touches yet: both draw again, lower.
+#A canvas just opened may not take the first touches yet : both draw again, lower.
             continue
     else:
         raise road.RoadFailure("the lines drawn at once do not both show")
@@ -607,8 +608,8 @@ def b_joins_a_live_note(run):
     a.press(role=BUTTON, name=text("new_note_blank"))
     run.facts["A's first live line"] = stroke(a)
     paper = paper_box(a)
-    # A's links ask B in once A has drawn in the note's room for a moment, and lines drawn before the
-    # room stands do not count: A draws on until B has tapped.
+#A 's links ask B in once A has drawn in the note' s room for a moment, and lines drawn before the
+#room stands do not count : A draws on until B has tapped.
     left, top = paper[0] + 50, paper[1] + 250
     for line in range(200):
         if b.answered():
@@ -685,22 +686,22 @@ def a_saves_a_live_note_and_b_sends_it(run):
     name = "revision-%s-composite" % revision_of(run, note, 1)
     picture = decoders.webp_pixels(road.wait_until(lambda: cached_file(a, name), 120,
                                                    "A's picture of the note's revision"))
-    # A's first line: B often answers before A draws another.
+#A's first line: B often answers before A draws another.
     a_line = run.facts["A's first live line"]
     for whose, box in (("A's", a_line), ("B's", b_line)):
         if inked(picture, box, paper) < 40:
             raise road.RoadFailure("the revision's picture holds no ink where %s line was drawn" % whose)
-    # A's Save kept the drawing as the conversation's draft: A throws it away there.
+#A 's Save kept the drawing as the conversation' s draft : A throws it away there.
     draft = {"role": BUTTON, "name~": "^%s, " % part("conversation_in_progress")}
     a.press(60, **draft)
-    # Back asks before throwing work away only once the draft's work is on the canvas: a Back
-    # pressed while it still opens just closes it.
+#Back asks before throwing work away only once the draft's work is on the canvas: a Back
+#pressed while it still opens just closes it.
     a.find(60, role=BUTTON, name=text("canvas_post"), state="enabled")
     a.press(60, role=BUTTON, name=text("common_back"))
     a.press(60, role=BUTTON, name=text("canvas_discard"))
     road.wait_until(lambda: a.count(**draft) == 0, 60, "A: the draft card to go")
-    # Throwing the draft away lets go of the note its canvas held: the server keeps no note without a
-    # revision.
+#Throwing the draft away lets go of the note its canvas held : the server keeps no note without a
+#revision.
     road.wait_until(lambda: 0 not in revisions_by_note(run).values(), 60, "the server to drop the draft's note")
     for person in (a, b):
         back_home(person)
@@ -736,7 +737,7 @@ def a_sends_while_the_backend_is_stopped(run):
     home(a)
     road.wait_until(lambda: local_rows(a, "PendingRevision") == 1, 60, "A's outbox to keep the send")
     run.backend.start_devserver(*ports)
-    # The outbox tries again after its first back-off, 30 s.
+#The outbox tries again after its first back - off, 30 s.
     road.wait_until(lambda: local_rows(a, "PendingRevision") == 0, 180, "A's outbox to send with the server back")
     held = revisions_by_note(run)
     expected = dict(before, **{note: before[note] + 1})
@@ -790,7 +791,7 @@ def a_frames_a_photo_and_cuts_a_sticker(run):
     before = revisions_by_note(run)
     back_home(a)
     a.press(action=text("home_new_note_action"), **tile_label(run.b))
-    # The dialog is modal: a press would wait for it to close, so the button is clicked.
+#The dialog is modal : a press would wait for it to close, so the button is clicked.
     a.click(role=BUTTON, name=text("new_note_choose_photo"))
     choose_file(a, "disc.png")
     photo = a.find(120, name=text("crop_description"))
@@ -807,7 +808,7 @@ def a_frames_a_photo_and_cuts_a_sticker(run):
     choose_file(a, "disc.png")
     a.press(120, role=BUTTON, name=text("sticker_auto"))
     save = dict(role=BUTTON, name=text("sticker_save_use"))
-    # The button takes presses again once the cut and its preview are done.
+#The button takes presses again once the cut and its preview are done.
     road.wait_until(lambda: "Press" in a.find(60, **save)["actions"], 60, "the cut to finish")
     a.press(**save)
     road.wait_until(lambda: a.count(role=BUTTON, name=text("sticker_auto")) == 0, 60, "the cut screen to close")
@@ -818,7 +819,7 @@ def a_frames_a_photo_and_cuts_a_sticker(run):
     a.find(60, role=BUTTON, name=text("sticker_preview"))
     if a.count(role=BUTTON, name=text("sticker_preview")) != 1:
         raise road.RoadFailure("A's sticker library does not show the one sticker cut")
-    # A tap above the sheet closes it.
+#A tap above the sheet closes it.
     a.ask("click", x=200, y=150)
     road.wait_until(lambda: a.count(name=text("sticker_library")) == 0, 30, "the sticker library to close")
     road.wait_until(lambda: run.backend.query("SELECT COUNT(*) FROM stickers WHERE deleted_at IS NULL")[0][0] == 1,
@@ -848,7 +849,7 @@ def sign_out(run):
     back_home(a)
     a.press(role=BUTTON, name=text("home_settings"))
     a.press(120, role=BUTTON, name=text("settings_sign_out"))
-    # The alert's own button stands in the alert's column, under its title.
+#The alert 's own button stands in the alert' s column, under its title.
     title = a.find(60, name=text("settings_sign_out_title"))
     buttons = a.ask("all", match={"role": BUTTON, "name": text("settings_sign_out")})["elements"]
     confirm = [index for index, button in enumerate(buttons) if button["x"] == title["x"] and button["y"] > title["y"]]
@@ -857,7 +858,7 @@ def sign_out(run):
     a.press(role=BUTTON, name=text("settings_sign_out"), index=confirm[0])
     a.find(120, role=BUTTON, name=text("onboarding_create_account"))
     keys = keyring_items(a)
-    # The installation keeps its device key across accounts; the account's refresh token goes.
+#The installation keeps its device key across accounts; the account's refresh token goes.
     if keys != [DEVICE_KEY]:
         raise road.RoadFailure("A: signing out left the keyring items %s, not only %s" % (keys, DEVICE_KEY))
     widget = a.path("data", "orvi", "group.app.orvi", "Widget")
@@ -921,8 +922,7 @@ def b_deletes_the_account(run):
     if left:
         raise road.RoadFailure("B: the server still knows the deleted account")
 
-
-# The staff steps come after the whole road's numbers; the console needs both people signed in.
+#The staff steps come after the whole road's numbers; the console needs both people signed in.
 STEPS = [
     (1, "both-sign-up-verify-and-enrol", both_sign_up),
     (2, "an-invitation-forwarded-and-accepted", invitation),

@@ -3,6 +3,7 @@
 #include "Orvi/Conversations/NoteCardLook.h"
 #include "Orvi/Conversations/NoteCardSwipe.h"
 #include "Orvi/Conversations/RowConfirmationTexts.h"
+#include "OrviPlatform/Resources/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,11 @@ TEST(NoteCardLook, CommentCountsAndTheSpokenDescription) {
     several.contributors = {"Ana", "Bo", "Cy", "Di", "Ed"};
     several.failed = true;
     const QString spoken = noteCardLook::accessibilityDescription(several, 900);
-    EXPECT_TRUE(spoken.contains("Ana, Bo, Cy, Di, Ed")) << spoken.toStdString();
+    QStringList names;
+    for (const auto& name : several.contributors) {
+        names << isolatedName(QString::fromStdString(name));
+    }
+    EXPECT_TRUE(spoken.contains(names.join(", "))) << spoken.toStdString();
 }
 
 TEST(ConversationCardActions, ATapDecidesByTheStateInOrder) {
