@@ -26,8 +26,19 @@ int64_t steadyMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Media objects are photos and pictures: larger than any API body.
-constexpr size_t largestObject = 32 * 1024 * 1024;
+bool isControl(const HTTPRequest& request) {
+    return !request.path.empty() && request.path.front() == "control";
+}
+
+// A body longer than its route reads, or any body on a route that reads none.
+std::optional<HTTPResponse> refuseBody(const Route& route, const HTTPRequest& request) {
+    if (request.bodyLength() <= route.largestBody) {
+        return std::nullopt;
+    }
+    return refusal(413, "PAYLOAD_TOO_LARGE",
+                   route.largestBody == 0 ? "this request takes no body"
+                                          : "the body is over this request's limit");
+}
 
 HTTPResponse faultAnswer(const FaultRule& rule) {
     return refusal(rule.status, rule.code.value_or("FAULT"), "a fault rule answered");
@@ -70,15 +81,15 @@ DevServer::DevServer(ServerSettings settings, ServerDatabase database, StorageCe
                                                            network_,  signer_,
                                                            objects_,  rooms_,
                                                            pushes_,   {}},
-      rooms_(context_, this), pushes_(context_, this),
+      rooms_(context_, this), pushes_(context_, this), heldBytes_(settings_.connections.largestHeldBytes),
       http_([this](HTTPRequest request,
                    HTTPExchange exchange) { receive(Port::api, std::move(request), exchange); },
             [this](const HTTPRequest& head) { return refuseByHead(Port::api, head); }, std::nullopt,
-            HTTPRequestParser::largestBody, settings_.connections, this),
+            HTTPRequestParser::largestBody, settings_.connections, heldBytes_, this),
       storageHTTP_([this](HTTPRequest request,
                           HTTPExchange exchange) { receive(Port::storage, std::move(request), exchange); },
                    [this](const HTTPRequest& head) { return refuseByHead(Port::storage, head); },
-                   certificates_.server, largestObject, settings_.connections, this) {
+                   certificates_.server, largestUpload, settings_.connections, heldBytes_, this) {
     addAccountEndpoints(api_);
     addAppDataEndpoints(api_);
     addRelationshipEndpoints(api_);
@@ -131,8 +142,7 @@ std::optional<HTTPResponse> DevServer::refuseMisdirected(Port port, const HTTPRe
     if (!isOwnHost(port, request)) {
         return refusal(421, "MISDIRECTED_REQUEST", "the request names another host");
     }
-    if (port == Port::api && !request.path.empty() && request.path.front() == "control" &&
-        !hasControlToken(request)) {
+    if (port == Port::api && isControl(request) && !hasControlToken(request)) {
         return refusal(401, "UNAUTHENTICATED", "the control token is missing or wrong");
     }
     return std::nullopt;
@@ -147,24 +157,35 @@ std::optional<HTTPResponse> DevServer::refuseByHead(Port port, const HTTPRequest
         if (port == Port::storage) {
             return refuseStorage(head, context_);
         }
-        if (!head.path.empty() && head.path.front() == "control") {
-            return std::nullopt;
-        }
-        if (head.path.size() < 2 || head.path[0] != "api" || head.path[1] != "v1") {
-            return notFound();
-        }
-        const std::vector<std::string> path(head.path.begin() + 2, head.path.end());
-        auto match = api_.find(head.method, path);
+        auto match = findRoute(head);
         if (auto* unknown = std::get_if<HTTPResponse>(&match)) {
             return std::move(*unknown);
         }
+        const Route& found = *std::get<Router::Match>(match).route;
+        if (auto overlong = refuseBody(found, head)) {
+            return overlong;
+        }
+        // The control's token was checked above.
+        if (isControl(head)) {
+            return std::nullopt;
+        }
         Call call{.request = head, .server = &context_};
-        return authenticate(std::get<Router::Match>(match).route->access, call);
+        return authenticate(found.access, call);
     }();
     if (refused) {
         log(head, "-", *refused, started);
     }
     return refused;
+}
+
+std::variant<Router::Match, HTTPResponse> DevServer::findRoute(const HTTPRequest& request) const {
+    if (isControl(request)) {
+        return control_.find(request.method, {request.path.begin() + 1, request.path.end()});
+    }
+    if (request.path.size() < 2 || request.path[0] != "api" || request.path[1] != "v1") {
+        return notFound();
+    }
+    return api_.find(request.method, {request.path.begin() + 2, request.path.end()});
 }
 
 void DevServer::receive(Port port, HTTPRequest request, HTTPExchange exchange) {
@@ -174,15 +195,17 @@ void DevServer::receive(Port port, HTTPRequest request, HTTPExchange exchange) {
         deliver(request, exchange, std::move(*refused), misdirected ? "-" : "control", started);
         return;
     }
-    if (port == Port::api && !request.path.empty() && request.path.front() == "control") {
-        auto path = request.path;
-        path.erase(path.begin());
-        auto match = control_.find(request.method, path);
+    if (port == Port::api && isControl(request)) {
+        auto match = findRoute(request);
         if (auto* refused = std::get_if<HTTPResponse>(&match)) {
             deliver(request, exchange, std::move(*refused), "control", started);
             return;
         }
         const auto& [route, captures] = std::get<Router::Match>(match);
+        if (auto overlong = refuseBody(*route, request)) {
+            deliver(request, exchange, std::move(*overlong), "control/" + route->patternText, started);
+            return;
+        }
         Call call{.request = request, .captures = captures, .server = &context_};
         deliver(request, exchange, std::get<Handler>(route->handler)(call), "control/" + route->patternText,
                 started);
@@ -260,18 +283,17 @@ void DevServer::handle(Port port, const HTTPRequest& request,
 }
 
 void DevServer::handleAPI(const HTTPRequest& request, std::function<void(HTTPResponse, std::string)> done) {
-    if (request.path.size() < 2 || request.path[0] != "api" || request.path[1] != "v1") {
-        done(notFound(), "-");
-        return;
-    }
-    const std::vector<std::string> path(request.path.begin() + 2, request.path.end());
-    auto match = api_.find(request.method, path);
+    auto match = findRoute(request);
     if (auto* refused = std::get_if<HTTPResponse>(&match)) {
         done(std::move(*refused), "-");
         return;
     }
     const auto& [route, captures] = std::get<Router::Match>(match);
     const std::string routeText = route->patternText;
+    if (auto overlong = refuseBody(*route, request)) {
+        done(std::move(*overlong), routeText);
+        return;
+    }
     Call call{.request = request, .captures = captures, .server = &context_};
     {
         auto transaction =

@@ -44,6 +44,8 @@ class DevServer : public QObject {
     HTTPServer::Counts apiConnections() const { return http_.counts(); }
     HTTPServer::Counts storageConnections() const { return storageHTTP_.counts(); }
     ObjectStore& objects() { return objects_; }
+    // The request bodies and unsent answers both ports hold now.
+    size_t heldBytes() const { return heldBytes_.held(); }
 
   private:
     enum class Port { api, storage };
@@ -54,8 +56,11 @@ class DevServer : public QObject {
     void sweepObjects();
     void receive(Port port, HTTPRequest request, HTTPExchange exchange);
     // The refusal a request with a body earns by its head alone: the host, the control token, the
-    // route, the caller's identity or the storage address. Its body is then never read.
+    // route, a body longer than the route reads, the caller's identity or the storage address. Its
+    // body is then never read.
     std::optional<HTTPResponse> refuseByHead(Port port, const HTTPRequest& head);
+    // The route of an API or control request; the refusal of a path or method none takes.
+    std::variant<Router::Match, HTTPResponse> findRoute(const HTTPRequest& request) const;
     // The refusal of a request that names another host, or the control without its token.
     std::optional<HTTPResponse> refuseMisdirected(Port port, const HTTPRequest& request) const;
     void handleThenDeliver(Port port, const HTTPRequest& request, const HTTPExchange& exchange,
@@ -83,6 +88,7 @@ class DevServer : public QObject {
     PushRelay pushes_;
     Router api_;
     Router control_;
+    MemoryBudget heldBytes_;
     HTTPServer http_;
     HTTPServer storageHTTP_;
 };

@@ -18,9 +18,10 @@ AdminQuestionCard::AdminQuestionCard(const std::string& displayName, bool admin,
     auto* items = layout::column(this, 12);
     items->setContentsMargins(16, 16, 16, 16);
     const QString name = QString::fromStdString(displayName);
-    auto* question = layout::plainText(
-        localizedFormat(admin ? "admin_make_admin_question" : "admin_unmake_admin_question", {name}),
-        OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text));
+    auto* question =
+        layout::plainText(localizedFormat(admin ? "admin_make_admin_question" : "admin_unmake_admin_question",
+                                          {isolatedName(name)}),
+                          OrviTextStyle::titleMedium, ThemeColour::fixed(OrviColour::text));
     accessibility::setIdentifier(question, "admin.question.title");
     items->addWidget(question);
     if (admin) {

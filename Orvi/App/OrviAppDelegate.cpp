@@ -9,6 +9,7 @@
 #include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
 #include "OrviPlatform/Push/RemoteNotifications.h"
+#include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/Resources/ResourceBundle.h"
 
 namespace orvi {
@@ -33,7 +34,8 @@ std::optional<NotificationRequest> alertOf(const QString& id, const QJsonObject&
     if (alert.isString()) {
         content.body = alert.toString();
     } else if (alert.isObject()) {
-        content.title = alert.toObject().value("title").toString();
+        // The title is the sender's name, which its sender chose.
+        content.title = isolatedName(alert.toObject().value("title").toString());
         content.body = alert.toObject().value("body").toString();
     }
     if (content.title.isEmpty() && content.body.isEmpty()) {

@@ -184,10 +184,11 @@ std::vector<StatusRow> canvasStatusRows(CanvasModel& model, TaskScope& tasks) {
     }
     std::move(refused.begin(), refused.end(), std::back_inserter(rows));
     if (const auto& name = model.live().postedBy()) {
-        rows.push_back({"posted-by",
-                        localizedFormat("canvas_posted_note_toast", {QString::fromStdString(*name)}),
-                        "canvas.posted-by",
-                        {}});
+        rows.push_back(
+            {"posted-by",
+             localizedFormat("canvas_posted_note_toast", {isolatedName(QString::fromStdString(*name))}),
+             "canvas.posted-by",
+             {}});
     }
     if (model.posts().conversationGone()) {
         rows.push_back(

@@ -122,7 +122,7 @@ QWidget* nowFriendsCard(const MadeConnection& friendship, std::function<void()> 
     Card* card = listCard(12);
     accessibility::setIdentifier(card, "contacts.now-friends");
     card->items()->addWidget(
-        plain(localizedFormat("contacts_now_friends", {fromUtf8(friendship.displayName)}),
+        plain(localizedFormat("contacts_now_friends", {isolatedName(fromUtf8(friendship.displayName))}),
               OrviTextStyle::titleMedium, OrviColour::text));
     auto* drawButton = new OrviPrimaryButton("contacts_draw_something", false, std::nullopt, std::move(draw));
     accessibility::setIdentifier(drawButton, "contacts.draw");
@@ -226,10 +226,12 @@ QWidget* questionCard(const Relationship& person, bool remove, std::function<voi
     Card* card = listCard(12);
     card->items()->addLayout(personLine(
         name, person.peerUserId, 44,
-        plain(localizedFormat(remove ? "contacts_delete_question" : "contacts_ask_partner_question", {name}),
+        plain(localizedFormat(remove ? "contacts_delete_question" : "contacts_ask_partner_question",
+                              {isolatedName(name)}),
               OrviTextStyle::titleMedium, OrviColour::text),
-        plain(localizedFormat(remove ? "contacts_delete_body" : "contacts_proposal_body", {name}),
-              OrviTextStyle::bodySmall, OrviColour::muted)));
+        plain(
+            localizedFormat(remove ? "contacts_delete_body" : "contacts_proposal_body", {isolatedName(name)}),
+            OrviTextStyle::bodySmall, OrviColour::muted)));
     auto* cancelButton = secondaryButton("common_cancel", std::move(cancel));
     accessibility::setIdentifier(cancelButton, "contacts.confirm-cancel");
     QWidget* confirmButton = nullptr;

@@ -192,7 +192,7 @@ void ContactsScreen::refresh() {
         shown.push_back(row("title.sent", {}, [] { return contacts::sectionTitle("contacts_sent"); }));
         const auto waiting = [&](const PendingRequest& sent, bool proposal) {
             const QString name = sent.otherDisplayName.empty() ? localized("contacts_someone_lower")
-                                                               : text(sent.otherDisplayName);
+                                                               : isolatedName(text(sent.otherDisplayName));
             const QString shownText =
                 localizedFormat(proposal ? "contacts_waiting_for_proposal" : "contacts_waiting_for", {name});
             shown.push_back(

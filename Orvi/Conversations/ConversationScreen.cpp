@@ -274,7 +274,7 @@ void ConversationScreen::refreshBanners() {
         });
     }
     if (menu_ && menu_->proposalSent()) {
-        const QString text = localizedFormat("conversation_proposal_sent", {title()});
+        const QString text = localizedFormat("conversation_proposal_sent", {isolatedName(title())});
         shown << "proposal" + text;
         makers.emplace_back([text] {
             auto* banner = new ConversationBanner(text, colorFromARGB(OrviColour::heart), {});

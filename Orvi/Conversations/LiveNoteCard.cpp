@@ -48,7 +48,7 @@ void LiveNoteCard::set(QString name, bool enabled, std::function<void()> join) {
 }
 
 QString LiveNoteCard::drawingNowText() const {
-    return localizedFormat("conversation_drawing_now", {name_});
+    return localizedFormat("conversation_drawing_now", {isolatedName(name_)});
 }
 
 QSize LiveNoteCard::sizeHint() const {

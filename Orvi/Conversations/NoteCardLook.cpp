@@ -112,7 +112,7 @@ QString accessibilityDescription(const NoteCard& card, int64_t nowMillis) {
     if (card.contributors.size() > 1) {
         QStringList names;
         for (const std::string& name : card.contributors) {
-            names << QString::fromStdString(name);
+            names << isolatedName(QString::fromStdString(name));
         }
         description = localizedFormat("note_description_by", {description, names.join(", ")});
     }

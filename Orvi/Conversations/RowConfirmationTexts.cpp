@@ -6,7 +6,7 @@ namespace orvi {
 
 std::optional<RowConfirmationTexts> RowConfirmationTexts::of(ConversationMenuRow row,
                                                              const QString& screenTitle) {
-    const auto named = [&](const char* key) { return localizedFormat(key, {screenTitle}); };
+    const auto named = [&](const char* key) { return localizedFormat(key, {isolatedName(screenTitle)}); };
     switch (row) {
     case ConversationMenuRow::proposePartner:
         return RowConfirmationTexts{named("contacts_ask_partner_question"), named("contacts_proposal_body"),

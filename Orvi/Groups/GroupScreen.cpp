@@ -269,7 +269,8 @@ QWidget* GroupScreen::memberRow(const GroupMember& member) {
     auto* menu = new MenuButton(OrviIcon::ellipsis, 48);
     menu->setEnabled(!model_->busy());
     accessibility::setIdentifier(menu, "group.member-options." + shown(member.userId));
-    accessibility::setLabel(menu, localizedFormat("group_member_options", {shown(member.displayName)}));
+    accessibility::setLabel(
+        menu, localizedFormat("group_member_options", {isolatedName(shown(member.displayName))}));
     menu->menu()->addHeading(shown(member.displayName));
     for (const MemberOption option : options) {
         const EntityID<UserKind> userId = member.userId;
@@ -322,20 +323,20 @@ void GroupScreen::confirm(Confirmation confirmation) {
         return; // one confirmation at a time; a second request changes nothing
     }
     confirming_ = confirmation;
-    const QString groupName = model_->detail() ? shown(model_->detail()->name) : QString();
+    const QString groupName = model_->detail() ? isolatedName(shown(model_->detail()->name)) : QString();
     QString title;
     QString message;
     QString confirmKey;
     bool destructive = true;
     std::function<void()> run;
     if (const auto* remove = std::get_if<Confirmation::Remove>(&confirmation.value)) {
-        const QString name = shown(remove->member.displayName);
+        const QString name = isolatedName(shown(remove->member.displayName));
         title = localizedFormat("group_remove_title", {name});
         message = localizedFormat("group_remove_body", {name, groupName});
         confirmKey = "home_remove_confirm";
         run = [this, userId = remove->member.userId] { tasks_.start(model_->removeMember(userId)); };
     } else if (const auto* transfer = std::get_if<Confirmation::Transfer>(&confirmation.value)) {
-        title = localizedFormat("group_transfer_title", {shown(transfer->member.displayName)});
+        title = localizedFormat("group_transfer_title", {isolatedName(shown(transfer->member.displayName))});
         message = localized("group_transfer_body");
         confirmKey = "group_transfer_confirm";
         destructive = false;

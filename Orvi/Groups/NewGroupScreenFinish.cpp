@@ -98,7 +98,8 @@ QWidget* NewGroupScreen::donePage() {
     if (!model_->failedToAdd().empty()) {
         QStringList names;
         for (const auto& name : model_->failedToAdd()) {
-            names << (name.empty() ? localized("contacts_someone_lower") : QString::fromStdString(name));
+            names << (name.empty() ? localized("contacts_someone_lower")
+                                   : isolatedName(QString::fromStdString(name)));
         }
         column->addWidget(
             notice(localizedFormat("new_group_add_failed", {names.join(", ")}), "new-group.add-failed"));

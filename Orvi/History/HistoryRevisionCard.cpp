@@ -133,7 +133,7 @@ void HistoryRevisionCard::present(const RevisionEntry& entry, const HistoryCardL
         QStringList names;
         for (const auto& person : entry_.participants.value_or(std::vector<HistoryParticipant>{})) {
             const QString name = QString::fromStdString(person.displayName);
-            names << name;
+            names << isolatedName(name);
             if (names.size() <= 4) {
                 participants_->layout()->addWidget(participantAvatar(name, participants_));
             }
@@ -203,8 +203,10 @@ void HistoryRevisionCard::describe() {
     const QString date = QString::fromStdString(
         NoteHistoryModel::dateText(entry_.revision.createdAt, QLocale().name().toStdString(),
                                    QTimeZone::systemTimeZoneId().toStdString()));
-    const QString author = entry_.isMine ? localized("common_you")
-                                         : QString::fromStdString(entry_.authorName.value_or(std::string()));
+    const QString name = QString::fromStdString(entry_.authorName.value_or(std::string()));
+    const QString author = entry_.isMine    ? localized("common_you")
+                           : name.isEmpty() ? name
+                                            : isolatedName(name);
     accessibility::setLabel(this, author.isEmpty()
                                       ? localizedFormat("history_revision_from", {date})
                                       : localizedFormat("history_revision_from_by", {date, author}));

@@ -198,7 +198,7 @@ std::optional<QString> NoteHistoryScreen::subtitle(const RevisionEntry& entry) c
             items << localized("history_by_you");
         } else if (entry.authorName) {
             // A name is plain text, filled in one pass.
-            items << localizedFormat("history_by", {QString::fromStdString(*entry.authorName)});
+            items << localizedFormat("history_by", {isolatedName(QString::fromStdString(*entry.authorName))});
         }
     }
     if (entry.drawnTogether) {

@@ -3,6 +3,8 @@
 #include "OrviPlatform/Resources/Localization.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace orvi {
 
@@ -138,22 +140,25 @@ std::string displayTitle(const Conversation& conversation, const std::optional<s
     // The server lists the user among the members; a person is shown the others.
     const auto other = [&](const ConversationMember& member) { return member.userId != selfUserId; };
     const bool othersOnly = selfUserId && std::ranges::any_of(conversation.members, other);
-    std::string joined;
-    bool first = true;
+    std::vector<std::string_view> names;
     for (const auto& each : conversation.members) {
-        if (othersOnly && !other(each)) {
-            continue;
+        if (!othersOnly || other(each)) {
+            names.push_back(each.displayName);
         }
-        if (!first) {
-            joined += ", ";
-        }
-        joined += each.displayName;
-        first = false;
     }
-    if (!joined.empty()) {
-        return joined;
+    if (names.empty() || (names.size() == 1 && names.front().empty())) {
+        return localized("conversation_unnamed").toStdString();
     }
-    return localized("conversation_unnamed").toStdString();
+    if (names.size() == 1) {
+        return std::string(names.front());
+    }
+    // Among others, no name's direction marks may reorder the rest.
+    std::string joined;
+    for (const auto name : names) {
+        const auto text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        joined += (joined.empty() ? "" : ", ") + isolatedName(text).toStdString();
+    }
+    return joined;
 }
 
 std::optional<LatestNote> newestPostedNote(const std::vector<Note>& notes) {

@@ -176,7 +176,8 @@ QString HomeTileView::accessibleLabel() const {
         parts << localized("home_pinned");
     }
     if (tile_.drawingName) {
-        parts << localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
+        parts << localizedFormat("home_drawing_now",
+                                 {isolatedName(QString::fromStdString(*tile_.drawingName))});
     }
     if (const auto badge = streakBadge()) {
         QString streak =
@@ -372,7 +373,8 @@ HomeTileView::LiveMark HomeTileView::liveMark(double width) const {
     if (!tile_.drawingName) {
         return {};
     }
-    const auto text = localizedFormat("home_drawing_now", {QString::fromStdString(*tile_.drawingName)});
+    const auto text =
+        localizedFormat("home_drawing_now", {isolatedName(QString::fromStdString(*tile_.drawingName))});
     const QFontMetricsF metrics(fontOf(OrviTextStyle::labelSmall));
     const double height = std::max(8.0, metrics.height()) + 8;
     // The capsule's dot and padding: 8 + 8 + 6 before the words, 8 after.
@@ -480,10 +482,11 @@ void HomeTileView::paintTile(QPainter& painter, QSizeF size, double swipeOffset,
 
     if (tile_.commentHint && !narrow) {
         const auto& hint = *tile_.commentHint;
-        const auto text = hint.authorName ? localizedFormat("comments_home_snippet",
-                                                            {QString::fromStdString(*hint.authorName),
-                                                             QString::fromStdString(hint.preview)})
-                                          : QString::fromStdString(hint.preview);
+        const auto text = hint.authorName
+                              ? localizedFormat("comments_home_snippet",
+                                                {isolatedName(QString::fromStdString(*hint.authorName)),
+                                                 QString::fromStdString(hint.preview)})
+                              : QString::fromStdString(hint.preview);
         painter.setFont(fontOf(OrviTextStyle::bodyMedium));
         auto colour = QColor::fromRgba(OrviColour::text);
         colour.setAlphaF(0.9f);

@@ -5,7 +5,8 @@
 namespace orvi {
 
 QString StreakRepairPrompt::title() const {
-    return localizedFormat("streak_repair_title", {QString::number(days), QString::fromStdString(name)});
+    return localizedFormat("streak_repair_title",
+                           {QString::number(days), isolatedName(QString::fromStdString(name))});
 }
 
 QString StreakRepairPrompt::message() const {

@@ -39,7 +39,8 @@ NotificationRequest LocalInviteAlerts::alertOf(const PendingLiveInvite& invite) 
                                {"senderDisplayName", name},
                                {"expiresAt", QString::number(invite.expiresAtMillis)}};
     return {QString::fromStdString(invite.inviteId),
-            {.title = localizedFormat("notif_live_invite_title", {name}),
+            {.title = localizedFormat("notif_live_invite_title",
+                                      {invite.fromDisplayName.empty() ? name : isolatedName(name)}),
              .body = localized("notif_live_invite_body"),
              .sound = true,
              .timeSensitive = true,

@@ -4,6 +4,7 @@
 #include "OrviCore/Support/LowerCaseUuid.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Endpoints/Names.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
@@ -15,6 +16,9 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <charconv>
+#include <chrono>
+#include <ranges>
 #include <regex>
 
 // The signed-in account and its devices, and the usage statistics.
@@ -24,13 +28,8 @@ namespace {
 
 constexpr size_t longestName = 80;
 constexpr size_t longestPushToken = 4096;
-
-// A display or device name as people type it: not blank, at most 80 characters.
-bool isName(std::string_view name) {
-    const bool blank = name.find_first_not_of(" \t\r\n") == std::string_view::npos;
-    return !blank && QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).size() <=
-                         qsizetype(longestName);
-}
+// A day's usage is a few dozen counters and histograms.
+constexpr size_t largestUsageDay = 64 * 1024;
 
 // The standard Base64 of a DER SubjectPublicKeyInfo holding a P-256 key.
 bool isIdentityKey(std::string_view text) {
@@ -336,19 +335,52 @@ HTTPResponse setMutedConversations(Call& call) {
     return HTTPResponse::noContent();
 }
 
+// "YYYY-MM-DD" naming a day the calendar has.
+bool isCalendarDay(std::string_view text) {
+    static const std::regex pattern("[0-9]{4}-[0-9]{2}-[0-9]{2}");
+    if (!std::regex_match(text.begin(), text.end(), pattern)) {
+        return false;
+    }
+    auto number = [&](size_t at, size_t length) {
+        int value = 0;
+        std::from_chars(text.data() + at, text.data() + at + length, value);
+        return value;
+    };
+    using namespace std::chrono;
+    return year_month_day(year(number(0, 4)), month(static_cast<unsigned>(number(5, 2))),
+                          day(static_cast<unsigned>(number(8, 2))))
+        .ok();
+}
+
+// Counters, gauges and histogram bins count things: none is below zero.
+bool countsOnly(const api::DailyAnalyticsDTO& day) {
+    const auto natural = [](int64_t value) { return value >= 0; };
+    return std::ranges::all_of(std::views::values(day.counters), natural) &&
+           std::ranges::all_of(std::views::values(day.gauges), natural) &&
+           std::ranges::all_of(std::views::values(day.histograms),
+                               [&](const auto& bins) { return std::ranges::all_of(bins, natural); });
+}
+
 HTTPResponse uploadUsageDay(Call& call) {
     auto body = requestBody<api::DailyAnalyticsDTO>(call);
     if (!body) {
         return body.error();
     }
-    static const std::regex dayPattern("[0-9]{4}-[0-9]{2}-[0-9]{2}");
-    if (!std::regex_match(body->day, dayPattern) || body->platform.empty() || body->platform.size() > 16) {
-        return validationError("a usage day is written YYYY-MM-DD");
+    if (!isCalendarDay(body->day) || body->platform.empty() || body->platform.size() > 16) {
+        return validationError("a usage day is a calendar date written YYYY-MM-DD");
+    }
+    if (!countsOnly(*body)) {
+        return validationError("usage counts are not negative");
+    }
+    // Stored as read, so that members the server does not know are not kept.
+    const auto stored = api::encode(*body);
+    if (!stored) {
+        return validationError("the usage day does not encode");
     }
     if (!call.server->database.run(
             "INSERT INTO usage_days (device_id, user_id, day, platform, body) VALUES (?1, ?2, ?3, ?4, ?5) "
             "ON CONFLICT (device_id, day) DO UPDATE SET platform = ?4, body = ?5",
-            call.caller.deviceId, call.caller.userId, body->day, body->platform, call.request.body)) {
+            call.caller.deviceId, call.caller.userId, body->day, body->platform, *stored)) {
         return databaseFailure();
     }
     return HTTPResponse::noContent();
@@ -383,7 +415,7 @@ void addAccountEndpoints(Router& router) {
     router.add("PATCH", "devices/me", Access::enrolled, updateDevice);
     router.add("PUT", "devices/me/fcm-token", Access::enrolled, setPushToken);
     router.add("PUT", "devices/me/muted-conversations", Access::enrolled, setMutedConversations);
-    router.add("POST", "analytics/daily", Access::enrolled, uploadUsageDay);
+    router.add("POST", "analytics/daily", Access::enrolled, uploadUsageDay, largestUsageDay);
     router.add("DELETE", "analytics", Access::enrolled, [](Call& call) {
         if (!call.server->database.run("DELETE FROM usage_days WHERE user_id = ?", call.caller.userId)) {
             return databaseFailure();

@@ -3,6 +3,7 @@
 #include "Orvi/API/Bodies/StickerBodies.h"
 #include "OrviCore/Ideas/DrawingIdeas.h"
 #include "OrviCore/Ideas/DrawingVersions.h"
+#include "OrviCore/Support/Saturating.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
@@ -198,7 +199,7 @@ HTTPResponse adminSummary(Call& call) {
     while (bodies->next().value_or(false)) {
         const auto day = api::decode<api::DailyAnalyticsDTO>(bodies->row().text(0).value_or("{}"));
         for (const auto& [name, count] : day ? day->counters : std::map<std::string, int64_t>{}) {
-            usage.counters[name] += count;
+            usage.counters[name] = saturatingAdd(usage.counters[name], count);
         }
     }
     return answer(

@@ -6,12 +6,11 @@
 #include "OrviCore/Support/LowerCaseUuid.h"
 #include "OrviDevServer/Endpoints/Departures.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
+#include "OrviDevServer/Endpoints/Names.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
 #include "OrviDevServer/Push/PushRelay.h"
 #include "OrviDevServer/ServerContext.h"
-
-#include <QString>
 
 // Groups: their members and roles, removals, and the join links that bring people in.
 namespace orvi::devserver {
@@ -19,14 +18,8 @@ namespace orvi::devserver {
 namespace {
 
 constexpr int64_t largestGroup = 50;
-constexpr qsizetype longestGroupName = 80;
 constexpr int64_t defaultLinkSeconds = 7 * 24 * 3600;
 constexpr int64_t longestLinkSeconds = 30 * 24 * 3600;
-
-bool isGroupName(const std::string& name) {
-    const auto text = QString::fromStdString(name).trimmed();
-    return !text.isEmpty() && QString::fromStdString(name).size() <= longestGroupName;
-}
 
 // The caller's role in the conversation, none for a non-member.
 std::optional<std::string> roleIn(Call& call, const std::string& conversationId) {
@@ -108,7 +101,7 @@ HTTPResponse createGroup(Call& call) {
     if (!body) {
         return body.error();
     }
-    if (!isGroupName(body->name)) {
+    if (!isName(body->name)) {
         return validationError("a group name is 1 to 80 characters");
     }
     auto& database = call.server->database;
@@ -135,7 +128,7 @@ HTTPResponse updateGroup(Call& call) {
     if (auto refused = refuseUnlessRole(call, {"OWNER", "ADMIN"})) {
         return *refused;
     }
-    if (body->name && !isGroupName(*body->name)) {
+    if (body->name && !isName(*body->name)) {
         return validationError("a group name is 1 to 80 characters");
     }
     auto& database = call.server->database;

@@ -1,4 +1,5 @@
 #include "Orvi/API/Bodies/MediaBodies.h"
+#include "OrviCore/Codecs/ImageDecoder.h"
 #include "OrviDevServer/Endpoints/Endpoints.h"
 #include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Endpoints/Tokens.h"
@@ -9,19 +10,39 @@ namespace orvi::devserver {
 
 namespace {
 
-constexpr int64_t largestMedia = 8 * 1024 * 1024;
 constexpr int64_t largestSide = 16384;
 
 bool isPictureType(std::string_view type) {
     return type == "image/webp" || type == "image/jpeg" || type == "image/png";
 }
 
+// What an upload said its picture is.
+struct Declaration {
+    std::string mimeType;
+    int64_t width = 0;
+    int64_t height = 0;
+
+    // Whether the object's own bytes are a picture of this type and size, so that nothing else is
+    // served to others under the type. A picture turned by its stored orientation may be declared as
+    // it shows.
+    bool describes(std::string_view bytes) const {
+        const auto header =
+            ImageDecoder::header(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (!header || MediaPolicy::rawValue(header->kind) != mimeType) {
+            return false;
+        }
+        const bool stored = header->width == width && header->height == height;
+        const bool turned = header->turnsSideways() && header->width == height && header->height == width;
+        return stored || turned;
+    }
+};
+
 HTTPResponse createUpload(Call& call) {
     auto body = requestBody<api::CreateUploadRequestDTO>(call);
     if (!body) {
         return body.error();
     }
-    if (!isPictureType(body->mimeType) || body->size < 1 || body->size > largestMedia || body->width < 1 ||
+    if (!isPictureType(body->mimeType) || body->size < 1 || body->size > largestUpload || body->width < 1 ||
         body->width > largestSide || body->height < 1 || body->height > largestSide ||
         !isSHA256Hex(body->sha256)) {
         return validationError("a picture is WebP, JPEG or PNG, of 1 byte to 8 MiB, with its SHA-256");
@@ -58,23 +79,34 @@ HTTPResponse registerMedia(Call& call) {
         return body.error();
     }
     auto& database = call.server->database;
+    struct Upload {
+        std::string mediaId;
+        int64_t expiresAt;
+        Declaration declared;
+    };
     auto found =
-        firstRow(database.query("SELECT media_id, upload_expires_at FROM media WHERE upload_token_digest = ? "
-                                "AND owner_user_id = ?",
+        firstRow(database.query("SELECT media_id, upload_expires_at, mime_type, width, height FROM media "
+                                "WHERE upload_token_digest = ? AND owner_user_id = ?",
                                 sha256Hex(body->uploadToken), call.caller.userId),
                  [](const SQLiteStatement& row) {
-                     return std::pair(row.text(0).value_or(""), row.integer(1).value_or(0));
+                     return Upload{row.text(0).value_or(""), row.integer(1).value_or(0),
+                                   Declaration{row.text(2).value_or(""), row.integer(3).value_or(0),
+                                               row.integer(4).value_or(0)}};
                  });
     if (!found) {
         return databaseFailure();
     }
     // An upload token is spent once; an unknown or spent one is refused alike.
-    if (!*found || (*found)->second <= call.server->clock.now()) {
+    if (!*found || (*found)->expiresAt <= call.server->clock.now()) {
         return refusal(400, "INVALID_UPLOAD_TOKEN", "the upload token is unknown, spent or expired");
     }
-    const auto& mediaId = (*found)->first;
-    if (!call.server->objects.contains("media/" + mediaId)) {
+    const auto& [mediaId, expiresAt, declared] = **found;
+    const auto bytes = call.server->objects.read("media/" + mediaId);
+    if (!bytes) {
         return refusal(409, "UPLOAD_INCOMPLETE", "the object has not arrived");
+    }
+    if (!declared.describes(*bytes)) {
+        return refusal(400, "MEDIA_MISMATCH", "the object is not the picture its upload declared");
     }
     if (!database.run("UPDATE media SET registered = 1, upload_token_digest = NULL WHERE media_id = ?",
                       mediaId)) {

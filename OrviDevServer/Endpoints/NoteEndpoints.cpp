@@ -15,7 +15,6 @@ namespace orvi::devserver {
 namespace {
 
 constexpr int64_t largestDelta = 2'097'152;
-constexpr int64_t largestPart = 8 * 1024 * 1024;
 constexpr size_t mostStickers = 32;
 constexpr int64_t holdLifetime = 10 * 60 * 1000;
 
@@ -314,7 +313,7 @@ HTTPResponse revisions(Call& call) {
 }
 
 std::optional<std::string> partProblem(const api::RevisionPartRequestDTO& part) {
-    if (part.size < 1 || part.size > largestPart || !isSHA256Hex(part.sha256) ||
+    if (part.size < 1 || part.size > largestUpload || !isSHA256Hex(part.sha256) ||
         (part.mimeType && (part.mimeType->size() > 100 || !HTTPRequestParser::isMediaType(*part.mimeType)))) {
         return "a part is 1 byte to 8 MiB, with its SHA-256, and its content type a media type";
     }

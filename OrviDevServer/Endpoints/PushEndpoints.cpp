@@ -25,10 +25,17 @@ HTTPResponse openChannel(Call& call) {
                 .value_or(0) == 0) {
         return refusal(403, "FORBIDDEN", "this device did not register this push token");
     }
+    if (auto refused = call.server->pushes.refuseChannel(call.caller.userId, call.caller.deviceId)) {
+        return std::move(*refused);
+    }
+    // The channel stays open for good, so the relay counts it, not the port's connections.
     return {.status = 101,
-            .takeConnection = [pushes = &call.server->pushes, token = std::string(*token),
-                               deviceId = call.caller.deviceId, handshake = std::string(*key)](
-                                  QTcpSocket* socket) { pushes->admit(socket, token, deviceId, handshake); }};
+            .takeConnection =
+                [pushes = &call.server->pushes, token = std::string(*token), caller = call.caller,
+                 handshake = std::string(*key)](QTcpSocket* socket) {
+                    pushes->admit(socket, token, caller.userId, caller.deviceId, handshake);
+                },
+            .countedApart = true};
 }
 
 } // namespace

@@ -13,10 +13,10 @@ ConnectionLimits ConnectionLimits::fittedToDescriptors(size_t ports) const {
         return fitted;
     }
     const auto usable = static_cast<size_t>(descriptors.rlim_cur);
-    const size_t each =
-        usable > reservedDescriptors ? (usable - reservedDescriptors) / std::max<size_t>(ports, 1) : 0;
+    const size_t each = usable > reservedDescriptors ? (usable - reservedDescriptors) / (ports + 1) : 0;
     // One connection at least, or the port would answer nobody.
     fitted.largestConnections = std::clamp<size_t>(each, 1, largestConnections);
+    fitted.largestPushChannels = std::clamp<size_t>(each, 1, largestPushChannels);
     return fitted;
 }
 

@@ -28,11 +28,19 @@ struct ConnectionLimits {
     // Nothing more is read from a client while this much of its answers is still unsent, so a client
     // that does not read costs at most one answer beyond it.
     qint64 largestUnsent = 1024 * 1024;
+    // The request bodies and unsent answers that the connections of both ports together hold: a body
+    // past it is refused by its head and an answer past it replaced, both with 503.
+    size_t largestHeldBytes = 256 * 1024 * 1024;
+
+    // Push channels never go idle, so they are not among the connections above: at most this many in
+    // all, and this many of one account's devices (each device has one).
+    size_t largestPushChannels = 256;
+    size_t pushChannelsPerAccount = 8;
 
     // Descriptors kept for the database, stored files and outgoing connections.
     static constexpr size_t reservedDescriptors = 32;
-    // These limits with the connections of `ports` ports within the process's descriptor limit, less
-    // the reserve.
+    // These limits with the connections of `ports` ports and the push channels, each an equal share,
+    // within the process's descriptor limit less the reserve.
     ConnectionLimits fittedToDescriptors(size_t ports) const;
 };
 

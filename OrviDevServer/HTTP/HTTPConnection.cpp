@@ -9,12 +9,20 @@
 
 namespace orvi::devserver {
 
+namespace {
+
+HTTPResponse serverBusy() {
+    return HTTPResponse::error(503, "SERVER_BUSY", "the server holds too much to take this now");
+}
+
+} // namespace
+
 void HTTPExchange::respond(const HTTPResponse& response) const {
     if (!connection_) {
         return;
     }
     if (response.takeConnection && connection_->upgrading_) {
-        connection_->handOver(response.takeConnection);
+        connection_->handOver(response);
         return;
     }
     connection_->write(response.serialize(keepAlive_), keepAlive_);
@@ -35,9 +43,9 @@ void HTTPExchange::drop() const {
 }
 
 HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, HeadCheck headCheck, size_t bodyLimit,
-                               const ConnectionLimits& limits, QObject* parent)
+                               const ConnectionLimits& limits, MemoryBudget& budget, QObject* parent)
     : QObject(parent), socket_(socket), handler_(std::move(handler)), headCheck_(std::move(headCheck)),
-      limits_(limits), parser_(bodyLimit) {
+      limits_(limits), budget_(budget), parser_(bodyLimit) {
     socket_->setParent(this);
     // Qt reads no more off the network than this until the connection takes it.
     socket_->setReadBufferSize(limits_.readChunk);
@@ -48,11 +56,20 @@ HTTPConnection::HTTPConnection(QTcpSocket* socket, Handler handler, HeadCheck he
     connect(socket_, &QTcpSocket::bytesWritten, this, &HTTPConnection::taken);
     if (auto* secure = qobject_cast<QSslSocket*>(socket_)) {
         connect(secure, &QSslSocket::encryptedBytesWritten, this, &HTTPConnection::taken);
+        // Its plain bytesWritten comes once the answer is encrypted but before the encrypted bytes
+        // are queued, when nothing seems unsent.
+        connect(secure, &QSslSocket::encryptedBytesWritten, this, &HTTPConnection::releaseSent);
+    } else {
+        connect(socket_, &QTcpSocket::bytesWritten, this, &HTTPConnection::releaseSent);
     }
     // A new connection's first request has the head's time from its opening.
     idleSince_ = std::chrono::steady_clock::now();
     deadline_.start(limits_.headTimeout);
     readAvailable();
+}
+
+HTTPConnection::~HTTPConnection() {
+    budget_.giveBack(heldBody_ + heldAnswers_);
 }
 
 size_t HTTPConnection::unsentBytes(const QTcpSocket& socket) {
@@ -90,6 +107,14 @@ void HTTPConnection::readAvailable() {
     const QByteArray bytes = socket_->readAll();
     buffer_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
     parseNext();
+}
+
+void HTTPConnection::releaseSent() {
+    const size_t unsent = unsentBytes(*socket_);
+    if (unsent < heldAnswers_) {
+        budget_.giveBack(heldAnswers_ - unsent);
+        heldAnswers_ = unsent;
+    }
 }
 
 void HTTPConnection::taken() {
@@ -148,6 +173,10 @@ bool HTTPConnection::offerUpgrade() {
 void HTTPConnection::parseNext() {
     auto result = parser_.next(buffer_);
     if (auto* request = std::get_if<HTTPRequest>(&result)) {
+        // The room a large body took is not kept for the connection's later requests.
+        if (buffer_.capacity() > 2 * static_cast<size_t>(limits_.readChunk)) {
+            buffer_.shrink_to_fit();
+        }
         busy_ = true;
         firstRequest_ = false;
         headChecked_ = false;
@@ -169,17 +198,24 @@ void HTTPConnection::parseNext() {
 }
 
 bool HTTPConnection::refusedByHead() {
-    if (headChecked_ || !headCheck_) {
+    if (headChecked_) {
         return false;
     }
     headChecked_ = true;
     const auto head = parser_.head(buffer_);
-    auto refused = head ? headCheck_(*head) : std::nullopt;
-    if (!refused) {
+    if (!head) {
         return false;
     }
-    refuse(*refused);
-    return true;
+    if (auto refused = headCheck_ ? headCheck_(*head) : std::nullopt) {
+        refuse(*refused);
+        return true;
+    }
+    if (!budget_.take(head->bodyLength())) {
+        refuse(serverBusy());
+        return true;
+    }
+    heldBody_ = head->bodyLength();
+    return false;
 }
 
 void HTTPConnection::waitFor(size_t pending, bool headComplete) {
@@ -242,6 +278,16 @@ void HTTPConnection::timedOut() {
 }
 
 void HTTPConnection::write(const std::string& bytes, bool keepOpen) {
+    budget_.giveBack(heldBody_);
+    heldBody_ = 0;
+    // An answer the server has no room to hold is replaced by a short refusal.
+    if (!budget_.take(bytes.size())) {
+        const std::string busy = serverBusy().serialize(false);
+        socket_->write(busy.data(), static_cast<qint64>(busy.size()));
+        close();
+        return;
+    }
+    heldAnswers_ += bytes.size();
     socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (!keepOpen) {
         close();
@@ -274,7 +320,7 @@ void HTTPConnection::close() {
     socket_->disconnectFromHost();
 }
 
-void HTTPConnection::handOver(const std::function<void(QTcpSocket*)>& take) {
+void HTTPConnection::handOver(const HTTPResponse& response) {
     deadline_.stop();
     socket_->disconnect(this);
     socket_->setParent(nullptr);
@@ -283,7 +329,10 @@ void HTTPConnection::handOver(const std::function<void(QTcpSocket*)>& take) {
     socket_->read(static_cast<qint64>(upgradeHead_));
     QTcpSocket* socket = socket_;
     deleteLater();
-    take(socket);
+    if (response.countedApart) {
+        Q_EMIT handedApart(socket);
+    }
+    response.takeConnection(socket);
 }
 
 } // namespace orvi::devserver

@@ -4,6 +4,7 @@
 #include "OrviDevServer/HTTP/HTTPRequest.h"
 #include "OrviDevServer/HTTP/HTTPRequestParser.h"
 #include "OrviDevServer/HTTP/HTTPResponse.h"
+#include "OrviDevServer/HTTP/MemoryBudget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,8 +42,9 @@ class HTTPExchange {
 // One client connection: requests are read one at a time, each answered before the next is read,
 // within the port's limits, and none while the client has not taken enough of the answers sent. A
 // request with a body is first offered by its head: one refused then is answered at once and its
-// body is never held. A first request that asks to upgrade is read from a copy of its bytes, and
-// taken off the socket only when its connection is handed over, after whatever came behind it.
+// body is never held; one whose body the server's budget has no room for is answered 503. A first
+// request that asks to upgrade is read from a copy of its bytes, and taken off the socket only when
+// its connection is handed over, after whatever came behind it.
 class HTTPConnection : public QObject {
     Q_OBJECT
   public:
@@ -52,7 +54,8 @@ class HTTPConnection : public QObject {
     using HeadCheck = std::function<std::optional<HTTPResponse>(const HTTPRequest&)>;
 
     HTTPConnection(QTcpSocket* socket, Handler handler, HeadCheck headCheck, size_t bodyLimit,
-                   const ConnectionLimits& limits, QObject* parent);
+                   const ConnectionLimits& limits, MemoryBudget& budget, QObject* parent);
+    ~HTTPConnection() override;
 
     // Waiting for a request of which nothing has come: it may be closed to make room.
     bool idle() const;
@@ -68,6 +71,10 @@ class HTTPConnection : public QObject {
     // The answers' bytes its socket has not handed to the network yet.
     static size_t unsentBytes(const QTcpSocket& socket);
 
+  Q_SIGNALS:
+    // The connection went to a taker that counts it apart from the port's own.
+    void handedApart(QTcpSocket* socket);
+
   private:
     // `sending`: waiting for the client to take its answers; `closing`: the last answer goes, and
     // whatever the client still sends is dropped unread.
@@ -78,8 +85,11 @@ class HTTPConnection : public QObject {
     // that is complete is handed to the handler.
     bool offerUpgrade();
     void parseNext();
-    // Whether the head of a request whose body is still to come was refused, and answered.
+    // Whether the head of a request whose body is still to come was refused, and answered; else its
+    // body is held within the budget until the request is answered.
     bool refusedByHead();
+    // Gives back to the budget what of the answers has left the socket.
+    void releaseSent();
     void write(const std::string& bytes, bool keepOpen);
     void close();
     // Answers a request whose body is still to come and ends the connection without reading that
@@ -88,7 +98,7 @@ class HTTPConnection : public QObject {
     void refuse(const HTTPResponse& response);
     // The client took some of the answers: reading goes on once little enough is left.
     void taken();
-    void handOver(const std::function<void(QTcpSocket*)>& take);
+    void handOver(const HTTPResponse& response);
     // Moves to `phase`, with its deadline.
     void enter(Phase phase);
     // The phase the bytes read so far put a waiting connection in.
@@ -99,6 +109,11 @@ class HTTPConnection : public QObject {
     Handler handler_;
     HeadCheck headCheck_;
     ConnectionLimits limits_;
+    MemoryBudget& budget_;
+    // What the connection holds within the budget: the announced body being read or answered, and
+    // the answers not yet handed to the network.
+    size_t heldBody_ = 0;
+    size_t heldAnswers_ = 0;
     QTimer deadline_;
     Phase phase_ = Phase::awaiting;
     std::chrono::steady_clock::time_point idleSince_;

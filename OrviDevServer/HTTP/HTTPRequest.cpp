@@ -1,10 +1,19 @@
 #include "OrviDevServer/HTTP/HTTPRequest.h"
 
+#include <charconv>
+
 namespace orvi::devserver {
 
 std::optional<std::string_view> HTTPRequest::header(std::string_view lowerCaseName) const {
     const auto found = headers.find(std::string(lowerCaseName));
     return found == headers.end() ? std::nullopt : std::optional<std::string_view>(found->second);
+}
+
+size_t HTTPRequest::bodyLength() const {
+    const auto declared = header("content-length").value_or("0");
+    size_t length = 0;
+    std::from_chars(declared.data(), declared.data() + declared.size(), length);
+    return length;
 }
 
 std::optional<std::string_view> HTTPRequest::queryValue(std::string_view name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct HTTPRequest {
     bool upgrade = false;
 
     std::optional<std::string_view> header(std::string_view lowerCaseName) const;
+    // The body's length as the head announces it (the parser has checked the field); 0 without one.
+    size_t bodyLength() const;
     // The first value of the query item `name`.
     std::optional<std::string_view> queryValue(std::string_view name) const;
     // The path as "/"-joined segments, as fault rules and logs read it.

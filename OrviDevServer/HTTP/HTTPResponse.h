@@ -19,6 +19,9 @@ struct HTTPResponse {
     std::string code;
     // For a request that asks to upgrade: takes its connection, its head read, in place of an answer.
     std::function<void(QTcpSocket*)> takeConnection;
+    // The taker bounds the connection it takes in number itself (a push channel): the port no longer
+    // counts it among its own.
+    bool countedApart = false;
 
     static HTTPResponse json(int status, std::string body);
     static HTTPResponse noContent();

@@ -7,9 +7,9 @@ namespace orvi::devserver {
 
 HTTPServer::HTTPServer(HTTPConnection::Handler handler, HTTPConnection::HeadCheck headCheck,
                        const std::optional<TLSIdentity>& tls, size_t bodyLimit,
-                       const ConnectionLimits& limits, QObject* parent)
+                       const ConnectionLimits& limits, MemoryBudget& budget, QObject* parent)
     : QObject(parent), handler_(std::move(handler)), headCheck_(std::move(headCheck)), bodyLimit_(bodyLimit),
-      limits_(limits) {
+      limits_(limits), budget_(budget) {
     if (tls) {
         auto secure = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -33,9 +33,11 @@ bool HTTPServer::listen(const QHostAddress& address, quint16 port) {
 }
 
 HTTPServer::Counts HTTPServer::counts() const {
-    Counts counts{.open = sockets_.size()};
-    for (const QTcpSocket* socket : sockets_) {
-        counts.unsentBytes += HTTPConnection::unsentBytes(*socket);
+    Counts counts{.open = sockets_.size(), .apart = apart_.size()};
+    for (const auto* sockets : {&sockets_, &apart_}) {
+        for (const QTcpSocket* socket : *sockets) {
+            counts.unsentBytes += HTTPConnection::unsentBytes(*socket);
+        }
     }
     for (const auto* connection : findChildren<HTTPConnection*>(Qt::FindDirectChildrenOnly)) {
         counts.idle += connection->idle() ? 1 : 0;
@@ -81,8 +83,17 @@ void HTTPServer::acceptPending() {
             continue;
         }
         sockets_.insert(socket);
-        connect(socket, &QObject::destroyed, this, [this, socket] { sockets_.erase(socket); });
-        new HTTPConnection(socket, handler_, headCheck_, bodyLimit_, limits_, this);
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            sockets_.erase(socket);
+            apart_.erase(socket);
+        });
+        auto* connection =
+            new HTTPConnection(socket, handler_, headCheck_, bodyLimit_, limits_, budget_, this);
+        connect(connection, &HTTPConnection::handedApart, this, [this](QTcpSocket* taken) {
+            if (sockets_.erase(taken) > 0) {
+                apart_.insert(taken);
+            }
+        });
     }
 }
 

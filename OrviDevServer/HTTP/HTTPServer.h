@@ -13,21 +13,24 @@
 namespace orvi::devserver {
 
 // Accepts connections on one loopback port, over TLS when given an identity, and reads their
-// requests for `handler`, within `limits`; `headCheck` may refuse a request by its head.
+// requests for `handler`, within `limits` and the bodies and answers `budget` leaves room for (shared
+// with the server's other ports); `headCheck` may refuse a request by its head.
 class HTTPServer : public QObject {
     Q_OBJECT
   public:
     HTTPServer(HTTPConnection::Handler handler, HTTPConnection::HeadCheck headCheck,
                const std::optional<TLSIdentity>& tls, size_t bodyLimit, const ConnectionLimits& limits,
-               QObject* parent);
+               MemoryBudget& budget, QObject* parent);
 
     // Port 0 takes a free one.
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const { return server_->serverPort(); }
     QString errorString() const { return server_->errorString(); }
     struct Counts {
-        // Open connections, handed-over ones included.
+        // Open connections, handed-over ones included unless their taker counts them apart.
         size_t open = 0;
+        // Those handed over and counted apart (push channels).
+        size_t apart = 0;
         // Connections waiting for a request of which nothing has come.
         size_t idle = 0;
         // The clients' bytes the connections have read and hold.
@@ -51,8 +54,10 @@ class HTTPServer : public QObject {
     HTTPConnection::HeadCheck headCheck_;
     size_t bodyLimit_;
     ConnectionLimits limits_;
-    // Every open connection's socket, also once handed over, until it is gone.
+    MemoryBudget& budget_;
+    // Every open connection's socket, also once handed over, until it is gone or counted apart.
     std::set<QTcpSocket*> sockets_;
+    std::set<QTcpSocket*> apart_;
 };
 
 } // namespace orvi::devserver

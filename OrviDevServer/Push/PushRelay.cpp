@@ -16,9 +16,30 @@ constexpr qint64 largestRelayMessage = 1024;
 
 PushRelay::PushRelay(ServerContext& server, QObject* parent) : QObject(parent), server_(server) {}
 
-void PushRelay::admit(QTcpSocket* socket, const std::string& token, const std::string& deviceId,
-                      const std::string& handshakeKey) {
-    open(new WebSocketChannel(socket, handshakeKey, largestRelayMessage, this), token, deviceId);
+std::optional<HTTPResponse> PushRelay::refuseChannel(const std::string& userId,
+                                                     const std::string& deviceId) const {
+    size_t all = 0;
+    size_t account = 0;
+    for (const auto& [token, channel] : channels_) {
+        if (channel.socket && channel.deviceId != deviceId) {
+            ++all;
+            account += channel.userId == userId ? 1 : 0;
+        }
+    }
+    const auto& limits = server_.settings.connections;
+    if (all >= limits.largestPushChannels) {
+        return HTTPResponse::error(503, "SERVER_BUSY", "the server has no room for another push channel");
+    }
+    if (account >= limits.pushChannelsPerAccount) {
+        return HTTPResponse::error(429, "TOO_MANY_PUSH_CHANNELS",
+                                   "the account has as many push channels as it may");
+    }
+    return std::nullopt;
+}
+
+void PushRelay::admit(QTcpSocket* socket, const std::string& token, const std::string& userId,
+                      const std::string& deviceId, const std::string& handshakeKey) {
+    open(new WebSocketChannel(socket, handshakeKey, largestRelayMessage, this), token, userId, deviceId);
 }
 
 PushRelay::Channel& PushRelay::channelOf(const std::string& token, const std::string& deviceId) {
@@ -30,12 +51,14 @@ PushRelay::Channel& PushRelay::channelOf(const std::string& token, const std::st
     return channel;
 }
 
-void PushRelay::open(WebSocketChannel* socket, const std::string& token, const std::string& deviceId) {
+void PushRelay::open(WebSocketChannel* socket, const std::string& token, const std::string& userId,
+                     const std::string& deviceId) {
     Channel& channel = channelOf(token, deviceId);
     if (channel.socket) {
         channel.socket->close(replacedCode);
     }
     channel.socket = socket;
+    channel.userId = userId;
     connect(socket, &WebSocketChannel::textReceived, this,
             [this, token](const QString& text) { receive(token, text); });
     connect(socket, &WebSocketChannel::ended, this, [this, token, socket] {

@@ -2,12 +2,14 @@
 
 #include "Orvi/Store/SQLite/SQLiteConnection.h"
 #include "OrviCore/Json/Json.h"
+#include "OrviDevServer/HTTP/HTTPResponse.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 
 class QTcpSocket;
@@ -33,9 +35,12 @@ class PushRelay : public QObject {
 
     PushRelay(ServerContext& server, QObject* parent);
 
-    // Upgrades a connection whose handshake was accepted, for the token the device holds.
-    void admit(QTcpSocket* socket, const std::string& token, const std::string& deviceId,
-               const std::string& handshakeKey);
+    // The refusal of another channel for the user's device, when it would pass the server's count of
+    // channels or the account's; the device's own channel, which a new one replaces, does not count.
+    std::optional<HTTPResponse> refuseChannel(const std::string& userId, const std::string& deviceId) const;
+    // Upgrades a connection whose handshake was accepted, for the token the user's device holds.
+    void admit(QTcpSocket* socket, const std::string& token, const std::string& userId,
+               const std::string& deviceId, const std::string& handshakeKey);
     // Queues `userInfo` for the token and sends it when the token's channel is open.
     void push(const std::string& token, const json::Value& userInfo);
     // The tokens of the user's devices in use.
@@ -80,6 +85,8 @@ class PushRelay : public QObject {
     struct Channel {
         // The device that held the token when its frames were queued.
         std::string deviceId;
+        // The account of the device whose socket is open.
+        std::string userId;
         WebSocketChannel* socket = nullptr;
         std::deque<Frame> unacknowledged;
     };
@@ -91,7 +98,8 @@ class PushRelay : public QObject {
     // Pushes to each token of `devices`, rows of a token and whether its device muted the conversation.
     void pushToEach(SQLiteResult<SQLiteRows> devices, const json::Value& fields,
                     const std::optional<json::Value>& alert);
-    void open(WebSocketChannel* socket, const std::string& token, const std::string& deviceId);
+    void open(WebSocketChannel* socket, const std::string& token, const std::string& userId,
+              const std::string& deviceId);
     void receive(const std::string& token, const QString& text);
     // The device in use that holds the token; none when no device does.
     std::optional<std::string> holder(const std::string& token) const;

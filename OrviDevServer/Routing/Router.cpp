@@ -1,6 +1,7 @@
 #include "OrviDevServer/Routing/Router.h"
 
 #include "OrviCore/Support/LowerCaseUuid.h"
+#include "OrviDevServer/HTTP/HTTPRequestParser.h"
 
 namespace orvi::devserver {
 
@@ -33,17 +34,21 @@ std::optional<std::vector<std::string>> captures(const Route& route, const std::
 
 } // namespace
 
-void Router::add(std::string method, std::string_view pattern, Access access, Handler handler) {
-    addRoute({.method = std::move(method), .access = access, .handler = std::move(handler)}, pattern);
+void Router::add(std::string method, std::string_view pattern, Access access, Handler handler,
+                 std::optional<size_t> largestBody) {
+    addRoute({.method = std::move(method), .access = access, .handler = std::move(handler)}, pattern,
+             largestBody);
 }
 
 void Router::addDeferred(std::string method, std::string_view pattern, Access access,
                          DeferredHandler handler) {
-    addRoute({.method = std::move(method), .access = access, .handler = std::move(handler)}, pattern);
+    addRoute({.method = std::move(method), .access = access, .handler = std::move(handler)}, pattern,
+             std::nullopt);
 }
 
-void Router::addRoute(Route route, std::string_view pattern) {
+void Router::addRoute(Route route, std::string_view pattern, std::optional<size_t> largestBody) {
     route.patternText = std::string(pattern);
+    route.largestBody = largestBody.value_or(route.method == "GET" ? 0 : HTTPRequestParser::largestBody);
     while (!pattern.empty()) {
         const auto slash = pattern.find('/');
         route.pattern.emplace_back(pattern.substr(0, slash));

@@ -2,7 +2,9 @@
 
 #include "OrviDevServer/Routing/Call.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +31,8 @@ struct Route {
     std::string patternText;
     Access access = Access::enrolled;
     std::variant<Handler, DeferredHandler> handler;
+    // The longest body the route reads; a longer one is refused by its head, before it is read.
+    size_t largestBody = 0;
 };
 
 class Router {
@@ -38,7 +42,9 @@ class Router {
         std::vector<std::string> captures;
     };
 
-    void add(std::string method, std::string_view pattern, Access access, Handler handler);
+    // A GET takes no body; any other method at most `largestBody` bytes, an API body unless told.
+    void add(std::string method, std::string_view pattern, Access access, Handler handler,
+             std::optional<size_t> largestBody = std::nullopt);
     void addDeferred(std::string method, std::string_view pattern, Access access, DeferredHandler handler);
 
     // The route for the request, or the refusal: 404 for an unknown path (or an identifier that is
@@ -47,7 +53,7 @@ class Router {
                                            const std::vector<std::string>& path) const;
 
   private:
-    void addRoute(Route route, std::string_view pattern);
+    void addRoute(Route route, std::string_view pattern, std::optional<size_t> largestBody);
     std::vector<Route> routes_;
 };
 

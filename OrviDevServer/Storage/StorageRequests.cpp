@@ -5,8 +5,6 @@
 
 #include <QCryptographicHash>
 
-#include <charconv>
-
 namespace orvi::devserver {
 
 std::optional<HTTPResponse> refuseStorage(const HTTPRequest& head, const ServerContext& server) {
@@ -26,7 +24,9 @@ std::optional<HTTPResponse> refuseStorage(const HTTPRequest& head, const ServerC
                    : HTTPResponse::error(403, "UPLOAD_NOT_EXPECTED", "no upload of this object is expected");
     }
     if (grant->method == "GET") {
-        return std::nullopt;
+        return head.bodyLength() == 0
+                   ? std::nullopt
+                   : std::optional(HTTPResponse::error(413, "PAYLOAD_TOO_LARGE", "a download takes no body"));
     }
     if (!grant->length || !grant->sha256) {
         return HTTPResponse::error(403, "SIGNATURE_INVALID", "an upload address names its length and digest");
@@ -34,10 +34,7 @@ std::optional<HTTPResponse> refuseStorage(const HTTPRequest& head, const ServerC
     if (grant->contentType && head.header("content-type") != *grant->contentType) {
         return HTTPResponse::error(400, "CONTENT_TYPE_MISMATCH", "the upload is not of the announced type");
     }
-    // The parser has checked the declared length; none is an empty body.
-    const auto declared = head.header("content-length").value_or("0");
-    int64_t size = 0;
-    std::from_chars(declared.data(), declared.data() + declared.size(), size);
+    const auto size = static_cast<int64_t>(head.bodyLength());
     if (size > *grant->length) {
         return HTTPResponse::error(413, "PAYLOAD_TOO_LARGE", "the upload is over its announced length");
     }
@@ -58,7 +55,9 @@ HTTPResponse serveStorage(const HTTPRequest& request, ServerContext& server) {
             return HTTPResponse::error(404, "NOT_FOUND", "no such object");
         }
         return {.status = 200,
-                .headers = {{"Content-Type", grant->contentType.value_or("application/octet-stream")}},
+                // A browser keeps to the type rather than guessing another from the bytes.
+                .headers = {{"Content-Type", grant->contentType.value_or("application/octet-stream")},
+                            {"X-Content-Type-Options", "nosniff"}},
                 .body = std::move(*bytes)};
     }
     const auto digest = QCryptographicHash::hash(

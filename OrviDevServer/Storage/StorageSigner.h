@@ -9,6 +9,9 @@
 
 namespace orvi::devserver {
 
+// No address is signed for a larger upload, so the storage port reads no longer body.
+inline constexpr int64_t largestUpload = 8 * 1024 * 1024;
+
 // What one pre-signed storage address allows: a method on one object until an instant, and for an
 // upload exactly one content type, length and digest.
 struct StorageGrant {

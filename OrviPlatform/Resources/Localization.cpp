@@ -55,6 +55,10 @@ QHash<QString, QString> Localization::load(const QString& language) const {
     return table;
 }
 
+QString isolatedName(const QString& name) {
+    return QChar(0x2068) + name + QChar(0x2069);
+}
+
 QString filledFormat(const QString& format, const QStringList& arguments) {
     QString filled;
     filled.reserve(format.size());

@@ -33,6 +33,11 @@ class Localization {
 // "%1" stays as written; a marker without its argument stays too.
 QString filledFormat(const QString& format, const QStringList& arguments);
 
+// A name someone chose (a person's, a group's), as it is set among other words: isolated from them
+// (U+2068 FIRST STRONG ISOLATE ... U+2069 POP DIRECTIONAL ISOLATE), so that direction marks in the
+// name cannot reorder the words of a notification, a menu or a title around it.
+QString isolatedName(const QString& name);
+
 // The text of `key` in the app's language.
 inline QString localized(const QString& key) {
     return Localization::shared().text(key);

@@ -524,8 +524,9 @@ def b_comments(run):
 
 def live_invitation():
     """The summary of the desktop's notification of A's live invitation: the sender's name, as the
-    push shows it, or the app's own alert of it."""
-    name = re.escape(PEOPLE["A"])
+    push shows it, or the app's own alert of it; either way the name is isolated from the words
+    around it."""
+    name = "\u2068%s\u2069" % re.escape(PEOPLE["A"])
     return "^(%s|%s)$" % (name, part("notif_live_invite_title", name))
 
 

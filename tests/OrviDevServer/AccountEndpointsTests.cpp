@@ -1,8 +1,11 @@
 #include "Orvi/API/Bodies/AccountBodies.h"
+#include "Orvi/API/Bodies/AdminBodies.h"
 #include "tests/Support/TestDevServer.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace orvi::devserver {
 namespace {
@@ -138,19 +141,116 @@ TEST(AccountEndpoints, KeepsTheProfileAndTheDevicesSettings) {
         "VALIDATION_ERROR");
 }
 
+// Names are shown to other people: nothing in one may drive a terminal or hide the name itself.
+TEST(AccountEndpoints, RefusesNamesWithControlsOrNothingToSee) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    struct Case {
+        const char* what;
+        std::string name; // as JSON text
+        int status;
+    };
+    for (const auto& [what, name, status] : std::vector<Case>{
+             {"terminal escapes", R"(\u001b[2J\u001b[31mAdmin)", 400},
+             {"a NUL", R"(Al\u0000ice)", 400},
+             {"a C1 control", R"(Al\u0085ice)", 400},
+             {"zero-width spaces alone", R"(\u200b\u200b)", 400},
+             {"invisible marks and white space alone", R"(\u2066 \u00ad\u3000\ufeff)", 400},
+             {"an accented name", R"(Zo\u00eb)", 200},
+             {"a right-to-left name", R"(\u05d0\u05dc\u05d9\u05e1)", 200},
+             {"a name with a joiner in it", R"(\ud83d\udc69\u200d\ud83d\udcbb Ada)", 200},
+         }) {
+        const std::string body = R"({"name":")" + name + R"("})";
+        const std::string profile = R"({"displayName":")" + name + R"("})";
+        const std::string device = R"({"deviceName":")" + name + R"("})";
+        EXPECT_EQ(server.sendAs(alice, "PATCH", "api/v1/me", profile).status, status) << what;
+        EXPECT_EQ(server.sendAs(alice, "PATCH", "api/v1/devices/me", device).status,
+                  status == 200 ? 204 : 400)
+            << what;
+        EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/conversations", body).status,
+                  status == 200 ? 201 : 400)
+            << what;
+    }
+}
+
+// A usage day's body with these counters, and `more` members after the others.
+std::string usageDay(const std::string& date, const std::string& counters, const std::string& more = "") {
+    return R"({"schemaVersion":1,"day":")" + date +
+           R"(","platform":"IOS","appVersion":"1.0","osVersion":"17",)" + R"("counters":)" + counters +
+           R"(,"gauges":{},"histograms":{})" + more + "}";
+}
+
 TEST(AccountEndpoints, KeepsOneUsageDayPerDeviceUntilTheyAreErased) {
     TestDevServer server;
     const auto alice = server.enroll("alice");
-    const auto day = [](const std::string& date, int sessions) {
-        return R"({"schemaVersion":1,"day":")" + date +
-               R"(","platform":"IOS","appVersion":"1.0","osVersion":"17",)" + R"("counters":{"sessions":)" +
-               std::to_string(sessions) + R"(},"gauges":{},"histograms":{}})";
-    };
-    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/analytics/daily", day("2026-12-01", 1)).status, 204);
-    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/analytics/daily", day("2026-12-01", 2)).status, 204);
-    EXPECT_EQ(server.sendAs(alice, "POST", "api/v1/analytics/daily", day("yesterday", 2)).code(),
-              "VALIDATION_ERROR");
+    EXPECT_EQ(
+        server.sendAs(alice, "POST", "api/v1/analytics/daily", usageDay("2026-12-01", R"({"sessions":1})"))
+            .status,
+        204);
+    EXPECT_EQ(
+        server.sendAs(alice, "POST", "api/v1/analytics/daily", usageDay("2026-12-01", R"({"sessions":2})"))
+            .status,
+        204);
+    EXPECT_EQ(
+        server.sendAs(alice, "POST", "api/v1/analytics/daily", usageDay("yesterday", R"({"sessions":2})"))
+            .code(),
+        "VALIDATION_ERROR");
     EXPECT_EQ(server.sendAs(alice, "DELETE", "api/v1/analytics").status, 204);
+}
+
+TEST(AccountEndpoints, RefusesUsageDaysThatAreNoCalendarDaysOrCountBelowZero) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+    };
+    for (const auto& [what, body, status] : std::vector<Case>{
+             {"a leap day", usageDay("2028-02-29", R"({"notesSent":1})"), 204},
+             {"no month or day", usageDay("0000-00-00", R"({"notesSent":1})"), 400},
+             {"month 13", usageDay("2026-13-45", R"({"notesSent":1})"), 400},
+             {"30 February", usageDay("2026-02-30", R"({"notesSent":1})"), 400},
+             {"29 February of a common year", usageDay("2026-02-29", R"({"notesSent":1})"), 400},
+             {"a negative counter", usageDay("2026-12-01", R"({"notesSent":-1000000000000000000})"), 400},
+             {"a negative gauge",
+              R"({"schemaVersion":1,"day":"2026-12-01","platform":"IOS","appVersion":"1","osVersion":"1",)"
+              R"("counters":{},"gauges":{"streak":-1},"histograms":{}})",
+              400},
+             {"a negative bin",
+              R"({"schemaVersion":1,"day":"2026-12-01","platform":"IOS","appVersion":"1","osVersion":"1",)"
+              R"("counters":{},"gauges":{},"histograms":{"brush_size":[1,-2]}})",
+              400},
+             {"a body over the usage limit",
+              usageDay("2026-12-01", "{}", R"(,"padding":")" + std::string(65 * 1024, 'x') + "\""), 413},
+         }) {
+        const auto answer = server.sendAs(alice, "POST", "api/v1/analytics/daily", body);
+        EXPECT_EQ(answer.status, status) << what << ": " << answer.body;
+    }
+}
+
+TEST(AccountEndpoints, UsageTotalsStopAtTheLargestCountAndKeepNoUnknownMember) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    ASSERT_EQ(
+        server.control("PUT", "staff-role", R"({"userId":")" + alice.userId + R"(","role":"OWNER"})").status,
+        204);
+    const std::string largest = std::to_string(std::numeric_limits<int64_t>::max());
+    for (const auto* date : {"2026-12-01", "2026-12-02"}) {
+        const auto body = usageDay(date, R"({"notesSent":)" + largest + "}",
+                                   R"(,"unknown":")" + std::string(1000, 'u') + "\"");
+        ASSERT_EQ(server.sendAs(alice, "POST", "api/v1/analytics/daily", body).status, 204) << date;
+    }
+    const auto summary = server.sendAs(alice, "GET", "api/v1/admin/summary").as<api::AdminSummaryDTO>();
+    ASSERT_TRUE(summary.usage);
+    EXPECT_EQ(summary.usage->counters.at("notesSent"), std::numeric_limits<int64_t>::max());
+    auto stored = SQLiteConnection::open(server.dataFolder() / "orvi-devserver.sqlite",
+                                         SQLiteConnection::Access::readOnly);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->integer("SELECT count(*) FROM usage_days WHERE instr(body, 'unknown') > 0")
+                  .value_or(std::nullopt)
+                  .value_or(-1),
+              0);
 }
 
 TEST(AccountEndpoints, DeletingTheAccountTakesItsDevicesAlong) {

@@ -37,13 +37,13 @@ struct Stickers : ::testing::Test {
     TestDevServer::Device alice = server.enroll("alice");
 
     std::string media() {
-        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(50, 's');
+        const QByteArray png = TestDevServer::png(1, 1);
         const auto digest = QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
         const auto upload = api::decode<api::CreateUploadResponseDTO>(
             server
                 .sendAs(alice, "POST", "api/v1/media/uploads",
-                        R"({"mimeType":"image/png","size":58,"width":1,"height":1,"sha256":")" + digest +
-                            R"("})")
+                        R"({"mimeType":"image/png","size":)" + std::to_string(png.size()) +
+                            R"(,"width":1,"height":1,"sha256":")" + digest + R"("})")
                 .body);
         const auto file = QString::fromStdString((server.dataFolder() / "sticker.png").string());
         QFile out(file);

@@ -181,7 +181,7 @@ TEST(Catalogue, EveryEndpointAnswersTheAppsOwnClient) {
         EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
         return file;
     };
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'x');
+    const QByteArray png = TestDevServer::png(4, 4);
     const auto pngDigest = QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
     const auto upload = sent<api::CreateUploadResponseDTO>(
         a, Endpoint::createUpload(

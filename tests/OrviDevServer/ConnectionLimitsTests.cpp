@@ -132,21 +132,65 @@ TEST(ConnectionLimits, ReadsNothingMoreWhileARequestIsAnswered) {
     EXPECT_GT(client.socket.bytesToWrite(), 0);
 }
 
-TEST(ConnectionLimits, AWebSocketWhoseClientTakesNoFramesIsCutOff) {
-    TestDevServer server;
-    const auto alice = server.enroll("alice");
+// Registers a push token for the device and asks for its channel on `client`.
+void openPushChannel(TestDevServer& server, const TestDevServer::Device& device, RawClient& client) {
+    const std::string token = "dev-" + device.deviceId;
     ASSERT_EQ(server
-                  .sendAs(alice, "PUT", "api/v1/devices/me/fcm-token",
-                          R"({"fcmToken":"dev-alice","pushPlatform":"APPLE"})")
+                  .sendAs(device, "PUT", "api/v1/devices/me/fcm-token",
+                          R"({"fcmToken":")" + token + R"(","pushPlatform":"APPLE"})")
                   .status,
               204);
-    RawClient client(server.server().port());
     client.write(
         "GET /api/v1/push/channel HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.server().port()) +
         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nX-Orvi-Push-Token: dev-alice\r\n"
-        "Authorization: Bearer " +
-        alice.token + "\r\nX-Device-Id: " + alice.deviceId + "\r\n\r\n");
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nX-Orvi-Push-Token: " +
+        token + "\r\nAuthorization: Bearer " + device.token + "\r\nX-Device-Id: " + device.deviceId +
+        "\r\n\r\n");
+}
+
+TEST(ConnectionLimits, PushChannelsAreCountedApartAndLeaveRoomForRequests) {
+    TestDevServer server(std::nullopt, [](ServerSettings& settings) {
+        settings.connections.largestConnections = 2;
+        settings.connections.largestPushChannels = 3;
+        settings.connections.pushChannelsPerAccount = 2;
+    });
+    struct Case {
+        const char* what;
+        TestDevServer::Device device;
+        const char* answer;
+    };
+    std::vector<std::unique_ptr<RawClient>> channels;
+    for (const auto& [what, device, answer] : std::vector<Case>{
+             {"alice's first device", server.enroll("alice"), "HTTP/1.1 101"},
+             {"alice's second device", server.enroll("alice"), "HTTP/1.1 101"},
+             {"alice's third device", server.enroll("alice"), "HTTP/1.1 429"},
+             {"bob's device", server.enroll("bob"), "HTTP/1.1 101"},
+             {"carol's device, past the server's channels", server.enroll("carol"), "HTTP/1.1 503"},
+         }) {
+        channels.push_back(std::make_unique<RawClient>(server.server().port()));
+        openPushChannel(server, device, *channels.back());
+        ASSERT_TRUE(channels.back()->waitForAnswers(1)) << what;
+        EXPECT_TRUE(channels.back()->received.starts_with(answer))
+            << what << ": " << channels.back()->received;
+    }
+    EXPECT_EQ(server.server().apiConnections().apart, 3u);
+    // Requests still have every connection of the port.
+    server.addFault(R"({"path":"/api/v1/held","phase":"BEFORE","action":"HOLD","count":2})");
+    RawClient first(server.server().port());
+    RawClient second(server.server().port());
+    first.write(request(server, "api/v1/held"));
+    second.write(request(server, "api/v1/held"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.server().apiConnections().idle == 0; }, patience));
+    EXPECT_FALSE(first.ended);
+    EXPECT_FALSE(second.ended);
+    EXPECT_EQ(server.server().apiConnections().open, 2u);
+}
+
+TEST(ConnectionLimits, AWebSocketWhoseClientTakesNoFramesIsCutOff) {
+    TestDevServer server;
+    const auto alice = server.enroll("alice");
+    RawClient client(server.server().port());
+    openPushChannel(server, alice, client);
     ASSERT_TRUE(client.waitForAnswers(1));
     ASSERT_TRUE(client.received.starts_with("HTTP/1.1 101")) << client.received;
     client.pause();
@@ -164,10 +208,10 @@ TEST(ConnectionLimits, AWebSocketWhoseClientTakesNoFramesIsCutOff) {
         [&] {
             const auto counts = server.server().apiConnections();
             mostUnsent = std::max(mostUnsent, counts.unsentBytes);
-            return counts.open == 0 || mostUnsent > 4 * bound;
+            return counts.open + counts.apart == 0 || mostUnsent > 4 * bound;
         },
         patience));
-    EXPECT_EQ(server.server().apiConnections().open, 0u);
+    EXPECT_EQ(server.server().apiConnections().apart, 0u);
     EXPECT_LE(mostUnsent, bound);
 }
 

@@ -60,7 +60,7 @@ TEST(DevServer, RefusesWithBodiesTheClientReads) {
     EXPECT_TRUE(large.starts_with("HTTP/1.1 413")) << large;
     EXPECT_NE(large.find("PAYLOAD_TOO_LARGE"), std::string::npos);
     // A body far larger than what is read at a time still arrives whole.
-    const auto bigBody = server.exchangeRaw("POST /api/v1/analytics/daily HTTP/1.1\r\n" + host +
+    const auto bigBody = server.exchangeRaw("PATCH /api/v1/me HTTP/1.1\r\n" + host +
                                             "Connection: close\r\nContent-Length: 2097152\r\n\r\n" +
                                             std::string(2'097'152, 'x'));
     EXPECT_TRUE(bigBody.starts_with("HTTP/1.1 401")) << bigBody.substr(0, 100);

@@ -1,6 +1,7 @@
 #include "Orvi/API/Bodies/MediaBodies.h"
 #include "Orvi/API/StorageTransport.h"
 #include "OrviCore/Json/Json.h"
+#include "tests/OrviCore/Codecs/ImageTesting.h"
 #include "tests/Support/RawClient.h"
 #include "tests/Support/TestDevServer.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 namespace orvi::devserver {
 namespace {
@@ -32,9 +35,20 @@ struct Picture {
     }
 };
 
+// A 10 × 20 PNG of `size` bytes whose last one is `fill`.
 Picture picture(char fill = 'p', qsizetype size = 1000) {
-    return {QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(size - 8, fill)};
+    auto bytes = TestDevServer::png(10, 20, size);
+    bytes.back() = fill;
+    return {bytes};
 }
+
+// What an upload sends, of which type, and the status it gets.
+struct UploadCase {
+    const char* what;
+    QByteArray bytes;
+    std::string type;
+    int status;
+};
 
 QString staged(const TestDevServer& server, const QByteArray& bytes) {
     static int count = 0;
@@ -47,20 +61,19 @@ QString staged(const TestDevServer& server, const QByteArray& bytes) {
 }
 
 struct MediaStorage : ::testing::Test {
-    // `largestUnsent` bounds the unsent answers of each connection.
-    explicit MediaStorage(qint64 largestUnsent = ConnectionLimits{}.largestUnsent)
-        : server(std::nullopt, [largestUnsent](ServerSettings& settings) {
-              settings.connections.largestUnsent = largestUnsent;
-          }) {}
+    explicit MediaStorage(const ConnectionLimits& limits = {})
+        : server(std::nullopt, [limits](ServerSettings& settings) { settings.connections = limits; }) {}
     TestDevServer server;
     TestDevServer::Device alice = server.enroll("alice");
     std::unique_ptr<StorageTransport> storage = server.storage();
 
-    api::CreateUploadResponseDTO askToUpload(const Picture& announced) {
-        const auto answer =
-            server.sendAs(alice, "POST", "api/v1/media/uploads",
-                          R"({"mimeType":"image/png","size":)" + std::to_string(announced.bytes.size()) +
-                              R"(,"width":10,"height":20,"sha256":")" + announced.sha256() + R"("})");
+    // An upload of a 10 × 20 picture of `type`.
+    api::CreateUploadResponseDTO askToUpload(const Picture& announced,
+                                             const std::string& type = "image/png") {
+        const auto answer = server.sendAs(
+            alice, "POST", "api/v1/media/uploads",
+            R"({"mimeType":")" + type + R"(","size":)" + std::to_string(announced.bytes.size()) +
+                R"(,"width":10,"height":20,"sha256":")" + announced.sha256() + R"("})");
         EXPECT_EQ(answer.status, 201) << answer.body;
         return api::decode<api::CreateUploadResponseDTO>(answer.body)
             .value_or(api::CreateUploadResponseDTO{});
@@ -74,6 +87,16 @@ struct MediaStorage : ::testing::Test {
     TestDevServer::Answer registerMedia(const api::CreateUploadResponseDTO& upload) {
         return server.sendAs(alice, "POST", "api/v1/media",
                              R"({"uploadToken":")" + upload.uploadToken + R"("})");
+    }
+    // The picture asked for, sent and registered.
+    api::MediaObjectDTO uploaded(const Picture& sent) {
+        const auto upload = askToUpload(sent);
+        EXPECT_TRUE(put(upload, sent.bytes));
+        return registerMedia(upload).as<api::MediaObjectDTO>(201);
+    }
+    api::MediaDownloadDTO downloadOf(const api::MediaObjectDTO& media) {
+        return server.sendAs(alice, "GET", "api/v1/media/" + media.mediaId + "/download")
+            .as<api::MediaDownloadDTO>();
     }
 };
 
@@ -106,13 +129,7 @@ TEST_F(MediaStorage, APictureGoesUpByItsSignedAddressAndComesBackWhole) {
 
 TEST_F(MediaStorage, RefusesEveryUploadThatIsNotExactlyTheAnnouncedObject) {
     const auto sent = picture();
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        std::string type;
-        int status;
-    };
-    for (const auto& [what, bytes, type, status] : std::vector<Case>{
+    for (const auto& [what, bytes, type, status] : std::vector<UploadCase>{
              {"shorter", sent.bytes.left(999), "image/png", 400},
              {"longer", sent.bytes + "x", "image/png", 413},
              {"other bytes of the same length", picture('q').bytes, "image/png", 400},
@@ -133,6 +150,54 @@ TEST_F(MediaStorage, RefusesEveryUploadThatIsNotExactlyTheAnnouncedObject) {
     EXPECT_EQ(put(otherObject, sent.bytes), std::unexpected(APIError::service(403))) << "another object";
     EXPECT_EQ(server.control("PUT", "clock", R"({"offsetMilliseconds":3600000})").status, 200);
     EXPECT_EQ(put(upload, sent.bytes), std::unexpected(APIError::service(403))) << "an expired address";
+}
+
+// A PNG whose header claims another size than its pixels have.
+QByteArray claimingSize(QByteArray png, uint32_t width, uint32_t height) {
+    constexpr qsizetype header = 12; // the signature, then the header chunk's length
+    for (const auto& [at, value] : {std::pair(header + 4, width), std::pair(header + 8, height)}) {
+        for (int byte = 0; byte < 4; ++byte) {
+            png[at + byte] = static_cast<char>(value >> (24 - 8 * byte));
+        }
+    }
+    const uint32_t crc =
+        static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(png.constData() + header), 4 + 13));
+    for (int byte = 0; byte < 4; ++byte) {
+        png[header + 4 + 13 + byte] = static_cast<char>(crc >> (24 - 8 * byte));
+    }
+    return png;
+}
+
+// What others are served under a picture's type is that picture, and they are told not to guess.
+TEST_F(MediaStorage, RegistersOnlyPicturesThatAreWhatTheirUploadDeclared) {
+    const auto jpeg = [](int width, int height, int orientation) {
+        const auto bytes = testing::jpegBytes(
+            width, height, [](int, int) { return 0xFF808080u; }, orientation);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    };
+    for (const auto& [what, bytes, type, status] : std::vector<UploadCase>{
+             {"a picture of another size", TestDevServer::png(20, 10), "image/png", 400},
+             {"a header that claims 100000 × 100000",
+              claimingSize(TestDevServer::png(10, 20), 100000, 100000), "image/png", 400},
+             {"HTML", "<!doctype html><script>alert(1)</script>", "image/png", 400},
+             {"a PNG declared a JPEG", TestDevServer::png(10, 20), "image/jpeg", 400},
+             {"a photo stored sideways, declared as it shows", jpeg(20, 10, 6), "image/jpeg", 201},
+             {"a photo stored upright, declared turned", jpeg(20, 10, 1), "image/jpeg", 400},
+         }) {
+        const auto upload = askToUpload({bytes}, type);
+        ASSERT_TRUE(put(upload, bytes, type)) << what;
+        const auto registered = registerMedia(upload);
+        EXPECT_EQ(registered.status, status) << what << ": " << registered.body;
+        if (status == 400) {
+            EXPECT_EQ(registered.code(), "MEDIA_MISMATCH") << what;
+        }
+    }
+    const auto download = downloadOf(uploaded(picture()));
+    const auto port = server.server().storagePort();
+    RawClient client(port, true);
+    client.write(head("GET", download.url, port) + "\r\n");
+    ASSERT_TRUE(client.waitForAnswers(1, "HTTP/1.1 200"));
+    EXPECT_NE(client.received.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos);
 }
 
 TEST_F(MediaStorage, RefusesUploadsThatAreNoPicture) {
@@ -173,6 +238,7 @@ TEST_F(MediaStorage, ADeletedAccountsPicturesGoAndTheirAddressesAreRefused) {
 TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) {
     const auto sent = picture();
     const auto upload = askToUpload(sent);
+    const auto download = downloadOf(uploaded(picture('d')));
     const auto storagePort = server.server().storagePort();
     const auto apiPort = server.server().port();
     // Bodies within what each port takes at all.
@@ -188,13 +254,23 @@ TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) 
     for (const auto& [what, port, requestHead, status] : std::vector<Case>{
              {"an unsigned upload", storagePort,
               head("PUT", server.server().storageBase() + "objects/media/" + upload.mediaId, storagePort) +
-                  body(32),
+                  body(8),
               "HTTP/1.1 403"},
              {"an upload longer than announced", storagePort,
-              head("PUT", upload.uploadUrl, storagePort) + "Content-Type: image/png\r\n" + body(32),
+              head("PUT", upload.uploadUrl, storagePort) + "Content-Type: image/png\r\n" + body(8),
+              "HTTP/1.1 413"},
+             {"an upload longer than any the port signs", storagePort,
+              head("PUT", upload.uploadUrl, storagePort) + "Content-Type: image/png\r\n" + body(9),
+              "HTTP/1.1 413"},
+             {"a signed download with a body", storagePort, head("GET", download.url, storagePort) + body(8),
               "HTTP/1.1 413"},
              {"an API request without identity", apiPort,
               head("PATCH", server.server().apiBase() + "api/v1/me", apiPort) + body(4), "HTTP/1.1 401"},
+             {"a body on an open route that takes none", apiPort,
+              head("GET", server.server().apiBase() + "api/v1/drawing/ideas", apiPort) + body(4),
+              "HTTP/1.1 413"},
+             {"a body on a protected route that takes none", apiPort,
+              head("GET", server.server().apiBase() + "api/v1/me", apiPort) + body(4), "HTTP/1.1 413"},
          }) {
         RawClient client(port, port == storagePort);
         client.write(requestHead);
@@ -214,18 +290,12 @@ TEST_F(MediaStorage, ARequestItsHeadRefusesIsAnsweredAtOnceAndItsBodyNeverHeld) 
 // A small bound on the unsent answers, for answers that soon pass it.
 struct StorageLimits : MediaStorage {
     static constexpr qint64 bound = 64 * 1024;
-    StorageLimits() : MediaStorage(bound) {}
+    StorageLimits() : MediaStorage({.largestUnsent = bound}) {}
 };
 
 TEST_F(StorageLimits, AClientThatReadsNoAnswersIsReadNoFurther) {
     const auto sent = picture('p', bound);
-    const auto upload = askToUpload(sent);
-    ASSERT_TRUE(put(upload, sent.bytes));
-    const auto media =
-        api::decode<api::MediaObjectDTO>(registerMedia(upload).body).value_or(api::MediaObjectDTO{});
-    const auto download = api::decode<api::MediaDownloadDTO>(
-                              server.sendAs(alice, "GET", "api/v1/media/" + media.mediaId + "/download").body)
-                              .value_or(api::MediaDownloadDTO{});
+    const auto download = downloadOf(uploaded(sent));
     const auto port = server.server().storagePort();
     RawClient client(port, true, 4096);
     client.pause();
@@ -252,6 +322,50 @@ TEST_F(StorageLimits, AClientThatReadsNoAnswersIsReadNoFurther) {
     // Once the client reads, every answer comes.
     client.resume();
     EXPECT_TRUE(client.waitForAnswers(pipelined, "HTTP/1.1 200")) << client.answers("HTTP/1.1 200");
+}
+
+// Room for two and a half pictures in all the server holds, both ports together.
+struct HeldBytesLimit : MediaStorage {
+    static constexpr qsizetype size = 256 * 1024;
+    static constexpr size_t budget = size * 5 / 2;
+    HeldBytesLimit() : MediaStorage({.largestHeldBytes = budget}) {}
+};
+
+TEST_F(HeldBytesLimit, BodiesAndAnswersTogetherStayWithinTheServersBudget) {
+    const auto download = downloadOf(uploaded(picture('d', size)));
+    const auto port = server.server().storagePort();
+    const auto uploadHead = [&](char fill) {
+        return head("PUT", askToUpload(picture(fill, size)).uploadUrl, port) +
+               "Content-Type: image/png\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+    };
+    // Two uploads whose bodies do not come hold what their heads announce.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (const char fill : {'a', 'b'}) {
+        slow.push_back(std::make_unique<RawClient>(port, true));
+        slow.back()->write(uploadHead(fill));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.server().heldBytes() == 2 * size; }, RawClient::patience));
+    struct Case {
+        const char* what;
+        std::string request;
+    };
+    for (const auto& [what, request] : std::vector<Case>{
+             {"a download", head("GET", download.url, port) + "\r\n"},
+             {"another upload", uploadHead('c')},
+         }) {
+        RawClient client(port, true);
+        client.write(request);
+        ASSERT_TRUE(client.waitForAnswers(1)) << what;
+        EXPECT_TRUE(client.received.starts_with("HTTP/1.1 503"))
+            << what << ": " << client.received.substr(0, 80);
+        EXPECT_NE(client.received.find("SERVER_BUSY"), std::string::npos) << what;
+    }
+    // What the gone clients held is the server's again.
+    slow.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.server().heldBytes() == 0; }, RawClient::patience));
+    EXPECT_TRUE(
+        QCoro::waitFor(storage->download(QUrl(QString::fromStdString(download.url)), download.sha256)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/Support/TestDevServer.h"
 
+#include "OrviCore/Codecs/PNGEncoder.h"
 #include "OrviCore/Json/Json.h"
 #include "OrviDevServer/Control/ControlBodies.h"
 
@@ -152,6 +153,16 @@ std::string TestDevServer::identityPublicKey() {
     OPENSSL_free(der);
     EVP_PKEY_free(key);
     return encoded;
+}
+
+QByteArray TestDevServer::png(int width, int height, qsizetype size) {
+    const std::vector<uint8_t> grey(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0x80);
+    const auto encoded = PNGEncoder::encodeRGB(grey, width, height).value_or(std::vector<uint8_t>{});
+    EXPECT_FALSE(encoded.empty());
+    const QByteArray bytes(reinterpret_cast<const char*>(encoded.data()),
+                           static_cast<qsizetype>(encoded.size()));
+    // Readers stop at the end chunk, so what follows it leaves the picture as it was.
+    return bytes + QByteArray(std::max<qsizetype>(size - bytes.size(), 0), 'p');
 }
 
 TestDevServer::Answer TestDevServer::send(const std::string& method, const std::string& path,

@@ -68,6 +68,8 @@ class TestDevServer {
     static std::string identityToken(const std::string& subject, const TokenShape& shape = TokenShape());
     // The standard Base64 of a new P-256 public key, as an installation sends it.
     static std::string identityPublicKey();
+    // A PNG of that pixel size, padded after its end to `size` bytes when that is longer.
+    static QByteArray png(int width, int height, qsizetype size = 0);
 
     // One request with its header fields; `body` is sent as JSON when present.
     Answer send(const std::string& method, const std::string& path,

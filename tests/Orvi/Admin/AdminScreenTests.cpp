@@ -2,6 +2,7 @@
 #include "Orvi/Admin/AdminSummaryCards.h"
 #include "Orvi/DesignSystem/OrviButton.h"
 #include "Orvi/DesignSystem/OrviTextField.h"
+#include "OrviPlatform/Resources/Localization.h"
 #include "OrviPlatform/UI/PullToRefresh.h"
 #include "tests/Orvi/Admin/FakeAdminSource.h"
 #include "tests/Orvi/Invites/ScreenTesting.h"
@@ -149,14 +150,14 @@ TEST_F(AdminScreenTest, TheQuestionStandsInThePersonsPlaceAndWaitsWhileTheChange
     ASSERT_TRUE(shown(*screen, "admin.question"));
     EXPECT_EQ(rows().indexOf("admin.question"), 4) << "where the row was";
     EXPECT_FALSE(row(linus));
-    EXPECT_EQ(textOf(*screen, "admin.question.title"), "Make Linus %1 an admin?");
+    EXPECT_EQ(textOf(*screen, "admin.question.title"), "Make " + isolatedName("Linus %1") + " an admin?");
     EXPECT_EQ(buttonTexts(*shown(*screen, "admin.question")), (QStringList{"Cancel", "Make admin"}));
     press(*screen, "admin.cancel");
     EXPECT_FALSE(shown(*screen, "admin.question"));
     EXPECT_TRUE(row(linus));
 
     press(*screen, "admin.person." + QString::fromStdString(grace.id.rawValue));
-    EXPECT_EQ(textOf(*screen, "admin.question.title"), "Remove Grace as admin?");
+    EXPECT_EQ(textOf(*screen, "admin.question.title"), "Remove " + isolatedName("Grace") + " as admin?");
     EXPECT_EQ(buttonTexts(*shown(*screen, "admin.question")), (QStringList{"Cancel", "Remove admin"}));
 
     const auto gate = source->gated("setRole");

@@ -6,6 +6,7 @@
 #include "Orvi/Store/OrviModel.h"
 #include "OrviCore/Usage/UsageKeys.h"
 #include "OrviPlatform/BackgroundTasks/BackgroundTasks.h"
+#include "OrviPlatform/Resources/Localization.h"
 #include "tests/Support/TestDevServer.h"
 #include "tests/Support/TestNotificationServer.h"
 
@@ -183,7 +184,8 @@ TEST(OrviAppDelegateNotifications, APushFromTheRelayShowsItsAlertIsAcknowledgedA
     push(alert);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->centre.deliveredNotifications().size() == 1; }, 5000));
     ASSERT_EQ(server.notified.size(), 1u);
-    EXPECT_EQ(server.notified[0].title, "Ada");
+    // The title is the sender's name, set apart from the words around it.
+    EXPECT_EQ(server.notified[0].title, isolatedName("Ada"));
     EXPECT_EQ(server.notified[0].body, "renamed the group");
 
     server.tap(server.notified[0].id);
@@ -245,7 +247,7 @@ TEST(OrviAppDelegateNotifications,
     invites.setDrawing(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.centre.deliveredNotifications().size() == 1; }, 2000));
     ASSERT_EQ(server.notified.size(), 1u);
-    EXPECT_EQ(server.notified[0].title, "Ada wants to draw with you");
+    EXPECT_EQ(server.notified[0].title, isolatedName("Ada") + " wants to draw with you");
     EXPECT_EQ(server.notified[0].hints.value("sound-name").toString(), "message-new-instant");
 
     // The sender takes it back.

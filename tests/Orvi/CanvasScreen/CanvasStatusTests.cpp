@@ -91,7 +91,7 @@ TEST_F(StatusTest, EachFailureHasItsDismissableRowAndDismissingOneLeavesTheOther
     EXPECT_EQ(keys(*model, tasks), (QStringList{"image-failed", "posted-by", "save-failed"}));
     // The name is shown as written, markers and markup included.
     EXPECT_EQ(row(rows, "posted-by")->message,
-              localizedFormat("canvas_posted_note_toast", {"Mia %1 <img src=x>"}));
+              localizedFormat("canvas_posted_note_toast", {isolatedName("Mia %1 <img src=x>")}));
     EXPECT_TRUE(row(rows, "posted-by")->message.contains("Mia %1 <img src=x>"));
     row(rows, "image-failed")->actions[0].perform();
     EXPECT_FALSE(model->images().imageFailed());

@@ -4,6 +4,7 @@
 #include "Orvi/Conversations/NoteCardSwipe.h"
 #include "Orvi/Conversations/RowConfirmationTexts.h"
 #include "Orvi/DesignSystem/OrviTextStyle.h"
+#include "OrviPlatform/Resources/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,11 @@ TEST(NoteCardLook, CommentCountsAndTheSpokenDescription) {
     several.contributors = {"Ana", "Bo", "Cy", "Di", "Ed"};
     several.failed = true;
     const QString spoken = noteCardLook::accessibilityDescription(several, 900);
-    EXPECT_TRUE(spoken.contains("Ana, Bo, Cy, Di, Ed")) << spoken.toStdString();
+    QStringList names;
+    for (const auto& name : several.contributors) {
+        names << isolatedName(QString::fromStdString(name));
+    }
+    EXPECT_TRUE(spoken.contains(names.join(", "))) << spoken.toStdString();
 }
 
 TEST(ConversationCardActions, ATapDecidesByTheStateInOrder) {

@@ -157,7 +157,7 @@ TEST_F(GroupScreenTest, LeavingAsOwnerShowsWhyAndALeaveCallsBackOnce) {
     item("group.options", "group_leave")->trigger();
     settle();
     EXPECT_EQ(alert()->findChild<QLabel*>("alert.title")->text(),
-              localizedFormat("group_leave_title", {"Crew"}));
+              localizedFormat("group_leave_title", {isolatedName("Crew")}));
     alert()->findChild<QPushButton*>("group.confirm")->click();
     settle();
     EXPECT_EQ(textOf(*screen, "group.error"), localized("group_error_transfer_first"));

@@ -237,7 +237,8 @@ TEST_F(NewGroupScreenTest, TheDonePageShowsTheGroupItsNoticesAndItsLink) {
     auto& shownScreen = *screen;
     EXPECT_EQ(textOf(shownScreen, "new-group.member-count"), localizedFormat("new_group_members", {"4"}));
     EXPECT_EQ(textOf(shownScreen, "new-group.add-failed"),
-              localizedFormat("new_group_add_failed", {localized("contacts_someone_lower") + ", Ana"}));
+              localizedFormat("new_group_add_failed",
+                              {localized("contacts_someone_lower") + ", " + isolatedName("Ana")}));
     EXPECT_TRUE(shown(shownScreen, "new-group.picture-failed"));
     // The first three of those added, never one who was not.
     QStringList avatars;

@@ -375,7 +375,8 @@ TEST_F(NoteHistoryScreenTest, ACardNamesItsDateAndAuthorAndAllSevenPeopleWhoDrew
     auto* newest = find("history.revision.0");
     const QString date = QString::fromStdString(NoteHistoryModel::dateText(
         2000, QLocale().name().toStdString(), QTimeZone::systemTimeZoneId().toStdString()));
-    EXPECT_EQ(newest->accessibleName(), localizedFormat("history_revision_from_by", {date, "Ann"}));
+    EXPECT_EQ(newest->accessibleName(),
+              localizedFormat("history_revision_from_by", {date, isolatedName("Ann")}));
     auto* row = newest->findChild<QWidget*>("history.participants");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChildren<ContactAvatar*>().size(), 4);
@@ -385,7 +386,7 @@ TEST_F(NoteHistoryScreenTest, ACardNamesItsDateAndAuthorAndAllSevenPeopleWhoDrew
     EXPECT_GT(std::min({ring.red(), ring.green(), ring.blue()}), 200) << ring.name().toStdString();
     QStringList names;
     for (const auto& person : seven) {
-        names << QString::fromStdString(person.displayName);
+        names << isolatedName(QString::fromStdString(person.displayName));
     }
     EXPECT_EQ(row->accessibleName(), localizedFormat("history_drawn_by", {names.join(", ")}));
 }

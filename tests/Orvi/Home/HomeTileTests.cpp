@@ -178,8 +178,10 @@ TEST(HomeTiles, TheTitleIsTheNameThenTheOtherMembersThenUnnamed) {
     } cases[] = {
         {"a name is shown as stored", named, me, " Team\t"},
         {"a direct conversation shows the other person", direct("c", friendUser), me, "Peer"},
-        {"a group with a blank name lists the others", blank, me, "Pat, Fred"},
-        {"without knowing the user, every member", direct("c", friendUser), std::nullopt, "Me, Peer"},
+        {"a group with a blank name lists the others, each isolated", blank, me,
+         (isolatedName("Pat") + ", " + isolatedName("Fred")).toStdString()},
+        {"without knowing the user, every member", direct("c", friendUser), std::nullopt,
+         (isolatedName("Me") + ", " + isolatedName("Peer")).toStdString()},
         {"the user alone is still named", alone, me, "Me"},
         {"a format in a name stays text", Conversation{.name = "%1 and %@"}, me, "%1 and %@"},
         {"no members", Conversation{.conversationId = "c"}, me, unnamed},

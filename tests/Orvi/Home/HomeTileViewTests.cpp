@@ -85,7 +85,7 @@ TEST(HomeTileView, TheLabelNamesWhatTheTileShows) {
     const QStringList expected{"Pat",
                                localized("home_partner_badge"),
                                localized("home_pinned"),
-                               localizedFormat("home_drawing_now", {"Pat"}),
+                               localizedFormat("home_drawing_now", {isolatedName("Pat")}),
                                localizedFormat("streak_days", {"12"}) + ", " + localized("streak_your_turn"),
                                ageText(now - 3 * 3'600'000, now),
                                localized("comments_new_indicator")};
@@ -110,7 +110,7 @@ TEST(HomeTileView, TheLiveMarkKeepsItsWordsWholeWhereTheTileHasRoom) {
     tile.drawingName = "Margaret";
     HomeTileView view;
     view.setTile(tile, now, false, false, false);
-    const QString whole = localizedFormat("home_drawing_now", {"Margaret"});
+    const QString whole = localizedFormat("home_drawing_now", {isolatedName("Margaret")});
     const auto top = view.liveMark(358);
     EXPECT_EQ(top.text, whole) << "a wide tile";
     EXPECT_EQ(top.frame.top(), 10) << "beside the badge";
@@ -119,7 +119,9 @@ TEST(HomeTileView, TheLiveMarkKeepsItsWordsWholeWhereTheTileHasRoom) {
     EXPECT_EQ(below.text, whole) << "a one-cell tile, on two lines if need be";
     EXPECT_GT(below.frame.top(), 30) << "on a row of its own under the badge";
     EXPECT_LE(below.frame.right(), 174 - 10);
-    EXPECT_TRUE(view.liveMark(100).text.endsWith(QChar(0x2026))) << "cut only where nothing else fits";
+    // Cut inside the name, whose isolation stays closed.
+    EXPECT_TRUE(view.liveMark(100).text.endsWith(QStringLiteral(u"\u2026\u2069")))
+        << "cut only where nothing else fits";
     tile.drawingName.reset();
     view.setTile(tile, now, false, false, false);
     EXPECT_EQ(view.liveMark(358).text, "");

@@ -44,14 +44,17 @@ TEST_F(StreakRepairTest, OpeningLoadsTheCountOrFailsIntoTheErrorLine) {
     clearFaults();
 
     await(model->openStreakRepair(lapsed()));
-    EXPECT_EQ(model->streakRepair(), (StreakRepairPrompt{.conversationId = conversationId,
-                                                         .name = "Alice, %1 Bob %@",
-                                                         .days = 4,
-                                                         .loaded = true,
-                                                         .repairsLeft = 3}));
+    EXPECT_EQ(
+        model->streakRepair(),
+        (StreakRepairPrompt{.conversationId = conversationId,
+                            .name = (isolatedName("Alice") + ", " + isolatedName("%1 Bob %@")).toStdString(),
+                            .days = 4,
+                            .loaded = true,
+                            .repairsLeft = 3}));
     EXPECT_TRUE(model->streakRepair()->showsPrompt());
     EXPECT_EQ(model->streakRepair()->title(),
-              filledFormat(localized("streak_repair_title"), {"4", "Alice, %1 Bob %@"}));
+              filledFormat(localized("streak_repair_title"),
+                           {"4", isolatedName(QString::fromStdString(model->streakRepair()->name))}));
 
     server.addFault(R"({"path":"/api/v1/me/streak-repairs","action":"TRUNCATE","keptBytes":1})");
     await(model->openStreakRepair(lapsed()));

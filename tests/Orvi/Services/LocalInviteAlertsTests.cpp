@@ -1,5 +1,6 @@
 #include "Orvi/Live/LocalInviteAlerts.h"
 #include "Orvi/Services/PushEvent.h"
+#include "OrviPlatform/Resources/Localization.h"
 #include "tests/Support/TestNotificationServer.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QTest>
+
+#include <vector>
 
 // The live invitations' own alerts on a notification server of the test's own.
 namespace orvi {
@@ -44,11 +47,20 @@ struct LocalInviteAlertsTest : ::testing::Test {
 };
 
 TEST_F(LocalInviteAlertsTest, AnAlertCarriesThePushOfItsInvitationSoThatATapIsRoutedAlike) {
-    for (const auto& [sender, name] :
-         {std::pair<std::string, QString>{"Ada", "Ada"}, {"%1 <b>", "%1 <b>"}, {"", "Someone"}}) {
+    // A sender's name is set apart from the words around it.
+    struct Case {
+        std::string sender;
+        QString name;
+        QString title;
+    };
+    for (const auto& [sender, name, title] : std::vector<Case>{
+             {"Ada", "Ada", isolatedName("Ada") + " wants to draw with you"},
+             {"%1 <b>", "%1 <b>", isolatedName("%1 <b>") + " wants to draw with you"},
+             {"", "Someone", "Someone wants to draw with you"},
+         }) {
         const NotificationRequest alert = LocalInviteAlerts::alertOf(pendingInvite("i-1", sender));
         EXPECT_EQ(alert.identifier, "i-1");
-        EXPECT_EQ(alert.content.title, name + " wants to draw with you");
+        EXPECT_EQ(alert.content.title, title);
         EXPECT_EQ(alert.content.userInfo.value("senderDisplayName").toString(), name);
         EXPECT_EQ(alert.content.userInfo.value("expiresAt").toString(), "-1700000000123");
         EXPECT_TRUE(alert.content.sound);
@@ -63,7 +75,7 @@ TEST_F(LocalInviteAlertsTest, AnAlertCarriesThePushOfItsInvitationSoThatATapIsRo
     ASSERT_TRUE(QTest::qWaitFor([&] { return centre.deliveredNotifications().size() == 1; }, 2000));
     EXPECT_TRUE(centre.deliveredNotifications().front().local);
     ASSERT_EQ(server.notified.size(), 1u);
-    EXPECT_EQ(server.notified[0].title, "Ada wants to draw with you");
+    EXPECT_EQ(server.notified[0].title, isolatedName("Ada") + " wants to draw with you");
     EXPECT_EQ(server.notified[0].hints.value("urgency").toInt(), 2);
 }
 
@@ -84,7 +96,7 @@ TEST_F(LocalInviteAlertsTest, AnAlertWithdrawnOnItsWayIsClosedOnceShownAndAnothe
     alerts.withdraw("i-1");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return server.notified.size() == 2 && server.closed.size() == 1; }, 2000));
-    EXPECT_EQ(server.closed[0], server.idOf("Ada wants to draw with you"));
+    EXPECT_EQ(server.closed[0], server.idOf(isolatedName("Ada") + " wants to draw with you"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown().size() == 1; }, 2000));
     EXPECT_EQ(shown(), QStringList{"i-2"});
 

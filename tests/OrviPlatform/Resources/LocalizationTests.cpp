@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unicode/ubidi.h>
+
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <numeric>
 #include <vector>
 
 namespace orvi {
@@ -106,6 +111,38 @@ TEST(Localization, AFormatIsFilledInOnePassSoAnArgumentsMarkersStay) {
     EXPECT_EQ(filledFormat("%1 and %2", {"%2", "x"}), "%2 and x");
     EXPECT_EQ(filledFormat("%1 of %3", {"a"}), "a of %3");
     EXPECT_EQ(filledFormat("100% sure %1", {"b"}), "100% sure b");
+}
+
+// The logical indices of `text`'s UTF-16 units in the order the bidirectional algorithm shows them,
+// in a left-to-right paragraph.
+std::vector<int32_t> visualOrder(const QString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()),
+                  UBIDI_LTR, nullptr, &status);
+    std::vector<int32_t> order(static_cast<size_t>(text.size()));
+    ubidi_getVisualMap(bidi.get(), order.data(), &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    return order;
+}
+
+// Whether the last `count` units of `text` show in their own order, left to right.
+bool endsInOrder(const QString& text, qsizetype count) {
+    const auto order = visualOrder(text);
+    std::vector<int32_t> expected(static_cast<size_t>(count));
+    std::iota(expected.begin(), expected.end(), static_cast<int32_t>(text.size() - count));
+    return std::equal(expected.begin(), expected.end(), order.end() - count);
+}
+
+TEST(Localization, ANameSetAmongOtherWordsCannotReorderThem) {
+    const QString after = " wants to draw";
+    for (const QString& name :
+         {QStringLiteral(u"\u202eecilA"), QStringLiteral(u"Bob\u202e"), QStringLiteral(u"\u202d\u202eX")}) {
+        // Bare, the override runs on over the words after the name.
+        EXPECT_FALSE(endsInOrder(filledFormat("%1" + after, {name}), after.size())) << name.toStdString();
+        EXPECT_TRUE(endsInOrder(filledFormat("%1" + after, {isolatedName(name)}), after.size()))
+            << name.toStdString();
+    }
 }
 
 } // namespace orvi

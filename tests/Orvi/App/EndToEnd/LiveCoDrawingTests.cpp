@@ -795,7 +795,7 @@ TEST(LiveCoDrawing, TheAppFollowsWhatArrivesAndReadsASecondSessionAsAFreshStart)
         testing::patience));
     container.coordinator().setPath({});
     const std::string tile = "home.tile." + conversation;
-    const QString drawing = localizedFormat("home_drawing_now", {"Bo"});
+    const QString drawing = localizedFormat("home_drawing_now", {isolatedName("Bo")});
     const auto tileLabel = [&] {
         QWidget* shown = app.visible(tile.c_str());
         return shown ? shown->accessibleName() : QString();

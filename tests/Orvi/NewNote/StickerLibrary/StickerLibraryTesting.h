@@ -2,11 +2,13 @@
 
 #include "Orvi/API/Bodies/StickerBodies.h"
 #include "Orvi/NewNote/StickerLibrary/StickerLibraryStore.h"
+#include "OrviCore/Codecs/MediaPolicy.h"
 #include "tests/Orvi/Notes/NotesTesting.h"
 
 #include <QTest>
 
 #include <filesystem>
+#include <span>
 
 namespace orvi::testing {
 
@@ -40,10 +42,14 @@ class StickerLibraryTest : public NotesTest {
         EXPECT_EQ(now.size(), before + 1);
         return now.back();
     }
-    // A media object of Alice's that holds a sticker picture.
+    // A media object of Alice's that holds a sticker picture, declared with its own size.
     std::string uploaded(const std::string& png) {
         auto folder = files.disposableRoot() / "test-uploads";
-        auto id = await(media->upload(png, 1, 1, std::move(folder), false));
+        const auto size =
+            MediaPolicy::dimensions(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+        EXPECT_TRUE(size);
+        auto id = await(
+            media->upload(png, size ? size->width : 1, size ? size->height : 1, std::move(folder), false));
         EXPECT_TRUE(id);
         return id.value_or("");
     }
