@@ -238,23 +238,23 @@ HTTPResponse updateProfile(Call& call) {
 }
 
 HTTPResponse devices(Call& call) {
-    auto rows = call.server->database.query("SELECT device_id, name, created_at, revoked_at FROM devices "
-                                            "WHERE user_id = ? ORDER BY created_at, device_id",
-                                            call.caller.userId);
-    if (!rows) {
+    auto devices =
+        allRows(call.server->database.query("SELECT device_id, name, created_at, revoked_at FROM "
+                                            "devices WHERE user_id = ? ORDER BY created_at, device_id",
+                                            call.caller.userId),
+                [&caller = call.caller](const SQLiteStatement& row) {
+                    auto deviceId = row.text(0).value_or("");
+                    const bool current = deviceId == caller.deviceId;
+                    return api::DeviceSummaryDTO{.deviceId = std::move(deviceId),
+                                                 .name = row.text(1),
+                                                 .createdAt = row.integer(2).value_or(0),
+                                                 .revokedAt = row.integer(3),
+                                                 .current = current};
+                });
+    if (!devices) {
         return databaseFailure();
     }
-    api::DeviceListDTO list;
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        auto deviceId = row.text(0).value_or("");
-        list.devices.push_back({.deviceId = deviceId,
-                                .name = row.text(1),
-                                .createdAt = row.integer(2).value_or(0),
-                                .revokedAt = row.integer(3),
-                                .current = deviceId == call.caller.deviceId});
-    }
-    return answer(list);
+    return answer(api::DeviceListDTO{.devices = std::move(*devices)});
 }
 
 HTTPResponse updateDevice(Call& call) {

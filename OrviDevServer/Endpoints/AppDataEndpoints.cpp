@@ -82,22 +82,24 @@ HTTPResponse stickerLibrary(Call& call) {
             return validationError("the cursor is not one this server handed out");
         }
     }
-    auto rows = call.server->database.query("SELECT sticker_id, media_id, created_at, deleted_at, changed "
-                                            "FROM stickers WHERE user_id = ? AND changed > ? "
-                                            "ORDER BY changed LIMIT ?",
-                                            call.caller.userId, after, stickerPageSize + 1);
+    // One more than a page, to learn whether another follows; each with the change it was last in.
+    auto rows = allRows(call.server->database.query("SELECT sticker_id, media_id, created_at, deleted_at, "
+                                                    "changed FROM stickers WHERE user_id = ? AND changed > ? "
+                                                    "ORDER BY changed LIMIT ?",
+                                                    call.caller.userId, after, stickerPageSize + 1),
+                        [after](const SQLiteStatement& row) {
+                            return std::pair(stickerOf(row), row.integer(4).value_or(after));
+                        });
     if (!rows) {
         return databaseFailure();
     }
     api::StickerLibraryPageDTO page;
-    int64_t last = after;
-    while (rows->next().value_or(false)) {
-        if (static_cast<int64_t>(page.stickers.size()) == stickerPageSize) {
-            page.nextCursor = std::to_string(last);
-            break;
-        }
-        page.stickers.push_back(stickerOf(rows->row()));
-        last = rows->row().integer(4).value_or(last);
+    if (static_cast<int64_t>(rows->size()) > stickerPageSize) {
+        rows->pop_back();
+        page.nextCursor = std::to_string(rows->back().second);
+    }
+    for (auto& [sticker, changed] : *rows) {
+        page.stickers.push_back(std::move(sticker));
     }
     return answer(page);
 }
@@ -187,7 +189,7 @@ HTTPResponse adminSummary(Call& call) {
     auto android =
         database.integer("SELECT count(DISTINCT device_id) FROM usage_days WHERE platform = 'ANDROID'");
     auto ios = database.integer("SELECT count(DISTINCT device_id) FROM usage_days WHERE platform = 'IOS'");
-    auto bodies = database.query("SELECT body FROM usage_days");
+    auto bodies = texts(database.query("SELECT body FROM usage_days"));
     if (!users || !days || !sharingUsers || !sharingDevices || !android || !ios || !bodies) {
         return databaseFailure();
     }
@@ -196,8 +198,8 @@ HTTPResponse adminSummary(Call& call) {
                               .sharingDevices = sharingDevices->value_or(0),
                               .android = android->value_or(0),
                               .ios = ios->value_or(0)};
-    while (bodies->next().value_or(false)) {
-        const auto day = api::decode<api::DailyAnalyticsDTO>(bodies->row().text(0).value_or("{}"));
+    for (const auto& body : *bodies) {
+        const auto day = api::decode<api::DailyAnalyticsDTO>(body);
         for (const auto& [name, count] : day ? day->counters : std::map<std::string, int64_t>{}) {
             usage.counters[name] = saturatingAdd(usage.counters[name], count);
         }
@@ -221,23 +223,24 @@ HTTPResponse adminPeople(Call& call) {
         pattern += c;
     }
     pattern += '%';
-    auto rows = call.server->database.query(
-        "SELECT user_id, display_name, email, staff_role, created_at FROM users WHERE user_id > ? AND "
-        "(display_name LIKE ?2 ESCAPE '\\' OR coalesce(email, '') LIKE ?2 ESCAPE '\\') ORDER BY user_id "
-        "LIMIT ?3",
-        after, pattern, peoplePageSize + 1);
-    if (!rows) {
+    // One more than a page, to learn whether another follows.
+    auto users = allRows(
+        call.server->database.query(
+            "SELECT user_id, display_name, email, staff_role, created_at FROM users WHERE user_id > ? AND "
+            "(display_name LIKE ?2 ESCAPE '\\' OR coalesce(email, '') LIKE ?2 ESCAPE '\\') ORDER BY user_id "
+            "LIMIT ?3",
+            after, pattern, peoplePageSize + 1),
+        [](const SQLiteStatement& row) {
+            return api::AdminUserDTO{row.text(0).value_or(""), row.text(1).value_or(""), row.text(2),
+                                     row.text(3), row.integer(4).value_or(0)};
+        });
+    if (!users) {
         return databaseFailure();
     }
-    api::AdminUserPageDTO page;
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        if (static_cast<int64_t>(page.users.size()) == peoplePageSize) {
-            page.nextCursor = page.users.back().userId;
-            break;
-        }
-        page.users.push_back({row.text(0).value_or(""), row.text(1).value_or(""), row.text(2), row.text(3),
-                              row.integer(4).value_or(0)});
+    api::AdminUserPageDTO page{.users = std::move(*users)};
+    if (static_cast<int64_t>(page.users.size()) > peoplePageSize) {
+        page.users.pop_back();
+        page.nextCursor = page.users.back().userId;
     }
     return answer(page);
 }

@@ -31,21 +31,20 @@ HTTPResponse commentPage(Call& call) {
             return validationError("before is a comment sequence");
         }
     }
-    auto rows =
-        call.server->database.query("SELECT " + std::string(commentColumns) +
-                                        " FROM comments WHERE note_id = ? AND sequence < ? ORDER BY sequence "
-                                        "DESC LIMIT ?",
-                                    call.captures[1], before, pageSize + 1);
-    if (!rows) {
+    // One more than a page, to learn whether another follows.
+    auto comments =
+        allRows(call.server->database.query("SELECT " + std::string(commentColumns) +
+                                                " FROM comments WHERE note_id = ? AND sequence < ? "
+                                                "ORDER BY sequence DESC LIMIT ?",
+                                            call.captures[1], before, pageSize + 1),
+                commentOf);
+    if (!comments) {
         return databaseFailure();
     }
-    api::CommentPageDTO page;
-    while (rows->next().value_or(false)) {
-        if (static_cast<int64_t>(page.comments.size()) == pageSize) {
-            page.nextBefore = page.comments.back().sequence;
-            break;
-        }
-        page.comments.push_back(commentOf(rows->row()));
+    api::CommentPageDTO page{.comments = std::move(*comments)};
+    if (static_cast<int64_t>(page.comments.size()) > pageSize) {
+        page.comments.pop_back();
+        page.nextBefore = page.comments.back().sequence;
     }
     return answer(page);
 }

@@ -15,19 +15,14 @@ namespace {
 
 SQLiteResult<std::vector<api::ConversationMemberDTO>> members(SQLiteConnection& database,
                                                               const std::string& conversationId) {
-    auto rows =
+    return allRows(
         database.query("SELECT u.user_id, u.display_name, m.role FROM conversation_members m JOIN users u "
                        "ON u.user_id = m.user_id WHERE m.conversation_id = ? ORDER BY m.joined_at, u.user_id",
-                       conversationId);
-    if (!rows) {
-        return std::unexpected(rows.error());
-    }
-    std::vector<api::ConversationMemberDTO> found;
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        found.push_back({row.text(0).value_or(""), row.text(1).value_or(""), row.text(2).value_or("MEMBER")});
-    }
-    return found;
+                       conversationId),
+        [](const SQLiteStatement& row) {
+            return api::ConversationMemberDTO{row.text(0).value_or(""), row.text(1).value_or(""),
+                                              row.text(2).value_or("MEMBER")};
+        });
 }
 
 SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection& database,
@@ -77,20 +72,20 @@ SQLiteResult<std::optional<api::ConversationDTO>> conversation(SQLiteConnection&
     found.latestNote = std::move(*latest);
     // The notes someone is drawing live now: started live and held, as the notes list marks them,
     // unless their hold has lapsed.
-    auto live =
+    auto live = allRows(
         database.query("SELECT note_id, live_started_by, live_started_at FROM notes WHERE "
                        "conversation_id = ? AND live_started_by IS NOT NULL AND live_ended = 0 AND "
                        "(hold_expires_at IS NULL OR hold_expires_at > ?) ORDER BY live_started_at, note_id",
-                       conversationId, now);
+                       conversationId, now),
+        [](const SQLiteStatement& drawn) {
+            return api::LiveNoteSummaryDTO{.noteId = drawn.text(0).value_or(""),
+                                           .startedByUserId = drawn.text(1).value_or(""),
+                                           .startedAt = drawn.integer(2).value_or(0)};
+        });
     if (!live) {
         return std::unexpected(live.error());
     }
-    while (live->next().value_or(false)) {
-        const auto& drawn = live->row();
-        found.liveNotes.push_back({.noteId = drawn.text(0).value_or(""),
-                                   .startedByUserId = drawn.text(1).value_or(""),
-                                   .startedAt = drawn.integer(2).value_or(0)});
-    }
+    found.liveNotes = std::move(*live);
     auto streak = streakOf(database, conversationId, userId, now);
     if (!streak) {
         return std::unexpected(streak.error());
@@ -106,20 +101,16 @@ bool isMember(Call& call, const std::string& conversationId) {
 
 HTTPResponse conversations(Call& call) {
     auto& database = call.server->database;
-    auto rows =
-        database.query("SELECT c.conversation_id FROM conversations c JOIN conversation_members m "
-                       "ON m.conversation_id = c.conversation_id WHERE m.user_id = ? AND m.hidden = 0 "
-                       "ORDER BY c.updated_at DESC, c.conversation_id",
-                       call.caller.userId);
-    if (!rows) {
+    auto ids =
+        texts(database.query("SELECT c.conversation_id FROM conversations c JOIN conversation_members m "
+                             "ON m.conversation_id = c.conversation_id WHERE m.user_id = ? AND "
+                             "m.hidden = 0 ORDER BY c.updated_at DESC, c.conversation_id",
+                             call.caller.userId));
+    if (!ids) {
         return databaseFailure();
     }
-    std::vector<std::string> ids;
-    while (rows->next().value_or(false)) {
-        ids.push_back(rows->row().text(0).value_or(""));
-    }
     api::ConversationListDTO list;
-    for (const auto& id : ids) {
+    for (const auto& id : *ids) {
         auto found = conversation(database, id, call.caller.userId, call.server->clock.now());
         if (!found || !*found) {
             return databaseFailure();
@@ -235,22 +226,21 @@ HTTPResponse memberList(Call& call) {
     if (!isMember(call, call.captures[0])) {
         return notFound();
     }
-    auto rows = call.server->database.query(
-        "SELECT u.user_id, u.display_name, m.role, m.joined_at FROM conversation_members m JOIN users u "
-        "ON u.user_id = m.user_id WHERE m.conversation_id = ? ORDER BY m.joined_at, u.user_id",
-        call.captures[0]);
-    if (!rows) {
+    auto members = allRows(
+        call.server->database.query(
+            "SELECT u.user_id, u.display_name, m.role, m.joined_at FROM conversation_members m JOIN users u "
+            "ON u.user_id = m.user_id WHERE m.conversation_id = ? ORDER BY m.joined_at, u.user_id",
+            call.captures[0]),
+        [](const SQLiteStatement& row) {
+            return api::GroupMemberDTO{.userId = row.text(0).value_or(""),
+                                       .displayName = row.text(1).value_or(""),
+                                       .role = row.text(2).value_or("MEMBER"),
+                                       .joinedAt = row.integer(3).value_or(0)};
+        });
+    if (!members) {
         return databaseFailure();
     }
-    api::GroupMemberListDTO list;
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        list.members.push_back({.userId = row.text(0).value_or(""),
-                                .displayName = row.text(1).value_or(""),
-                                .role = row.text(2).value_or("MEMBER"),
-                                .joinedAt = row.integer(3).value_or(0)});
-    }
-    return answer(list);
+    return answer(api::GroupMemberListDTO{.members = std::move(*members)});
 }
 
 } // namespace

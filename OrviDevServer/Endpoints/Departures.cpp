@@ -1,28 +1,26 @@
 #include "OrviDevServer/Endpoints/Departures.h"
 
+#include "OrviDevServer/Endpoints/Rows.h"
 #include "OrviDevServer/Rooms/LiveRooms.h"
 #include "OrviDevServer/ServerContext.h"
 #include "OrviDevServer/Storage/ObjectRows.h"
 
 #include <set>
-#include <vector>
 
 namespace orvi::devserver {
 
 SQLiteResult<void> endLivePresence(Call& call, const std::string& userId,
                                    const std::optional<std::string>& conversationId) {
     auto& database = call.server->database;
-    auto rows = database.query("SELECT DISTINCT m.session_id FROM live_members m JOIN live_sessions s ON "
-                               "s.session_id = m.session_id WHERE m.user_id = ?1 AND (?2 IS NULL OR "
-                               "s.conversation_id = ?2)",
-                               userId, conversationId);
-    if (!rows) {
-        return std::unexpected(rows.error());
+    auto joined =
+        texts(database.query("SELECT DISTINCT m.session_id FROM live_members m JOIN live_sessions s "
+                             "ON s.session_id = m.session_id WHERE m.user_id = ?1 AND (?2 IS NULL "
+                             "OR s.conversation_id = ?2)",
+                             userId, conversationId));
+    if (!joined) {
+        return std::unexpected(joined.error());
     }
-    std::set<std::string> sessions;
-    while (rows->next().value_or(false)) {
-        sessions.insert(rows->row().text(0).value_or(""));
-    }
+    std::set<std::string> sessions(joined->begin(), joined->end());
     if (auto left = database.run("DELETE FROM live_members WHERE user_id = ?1 AND session_id IN (SELECT "
                                  "session_id FROM live_sessions WHERE ?2 IS NULL OR conversation_id = ?2)",
                                  userId, conversationId);
@@ -45,7 +43,7 @@ SQLiteResult<void> endLivePresence(Call& call, const std::string& userId,
 SQLiteResult<void> removeObjectsOf(Call& call, const std::string& userId) {
     auto& database = call.server->database;
     // More than goes: each is looked at again once the removal is committed.
-    auto rows = database.query(
+    auto keys = texts(database.query(
         "SELECT 'media/' || media_id FROM media WHERE owner_user_id = ?1 "
         "UNION SELECT 'revisions/' || revision_id FROM revision_uploads WHERE author_device_id IN (SELECT "
         "device_id FROM devices WHERE user_id = ?1) "
@@ -53,13 +51,9 @@ SQLiteResult<void> removeObjectsOf(Call& call, const std::string& userId) {
         "JOIN conversations c ON c.conversation_id = n.conversation_id WHERE c.owner_user_id = ?1 "
         "UNION SELECT 'revisions/' || u.revision_id FROM revision_uploads u JOIN notes n ON n.note_id = "
         "u.note_id JOIN conversations c ON c.conversation_id = n.conversation_id WHERE c.owner_user_id = ?1",
-        userId);
-    if (!rows) {
-        return std::unexpected(rows.error());
-    }
-    std::vector<std::string> keys;
-    while (rows->next().value_or(false)) {
-        keys.push_back(rows->row().text(0).value_or(""));
+        userId));
+    if (!keys) {
+        return std::unexpected(keys.error());
     }
     if (auto abandoned = database.run("DELETE FROM revision_uploads WHERE author_device_id IN (SELECT "
                                       "device_id FROM devices WHERE user_id = ?)",
@@ -67,7 +61,7 @@ SQLiteResult<void> removeObjectsOf(Call& call, const std::string& userId) {
         !abandoned) {
         return std::unexpected(abandoned.error());
     }
-    call.afterCommit.push_back([server = call.server, keys = std::move(keys)] {
+    call.afterCommit.push_back([server = call.server, keys = std::move(*keys)] {
         for (const auto& key : keys) {
             if (!keepsObjects(server->database, key)) {
                 server->objects.remove(key);
@@ -78,17 +72,13 @@ SQLiteResult<void> removeObjectsOf(Call& call, const std::string& userId) {
 }
 
 SQLiteResult<void> handOverGroupsOf(SQLiteConnection& database, const std::string& userId, int64_t now) {
-    auto owned = database.query("SELECT conversation_id FROM conversations WHERE type = 'GROUP' AND "
-                                "owner_user_id = ?",
-                                userId);
-    if (!owned) {
-        return std::unexpected(owned.error());
+    auto groups = texts(database.query("SELECT conversation_id FROM conversations WHERE type = 'GROUP' AND "
+                                       "owner_user_id = ?",
+                                       userId));
+    if (!groups) {
+        return std::unexpected(groups.error());
     }
-    std::vector<std::string> groups;
-    while (owned->next().value_or(false)) {
-        groups.push_back(owned->row().text(0).value_or(""));
-    }
-    for (const auto& group : groups) {
+    for (const auto& group : *groups) {
         auto heir = database.query(
             "SELECT user_id FROM conversation_members WHERE conversation_id = ? AND user_id <> ? ORDER BY "
             "role = 'ADMIN' DESC, joined_at, user_id LIMIT 1",

@@ -348,48 +348,46 @@ HTTPResponse removals(Call& call) {
     if (auto refused = refuseUnlessRole(call, {"OWNER", "ADMIN"})) {
         return *refused;
     }
-    auto rows = call.server->database.query(
-        "SELECT r.user_id, u.display_name, r.removed_at, r.rejoin_allowed FROM group_removals r JOIN users u "
-        "ON "
-        "u.user_id = r.user_id WHERE r.conversation_id = ? ORDER BY r.removed_at DESC, r.user_id",
-        call.captures[0]);
-    if (!rows) {
+    auto removals = allRows(
+        call.server->database.query("SELECT r.user_id, u.display_name, r.removed_at, r.rejoin_allowed FROM "
+                                    "group_removals r JOIN users u ON u.user_id = r.user_id WHERE "
+                                    "r.conversation_id = ? ORDER BY r.removed_at DESC, r.user_id",
+                                    call.captures[0]),
+        [](const SQLiteStatement& row) {
+            return api::GroupRemovalDTO{row.text(0).value_or(""), row.text(1).value_or(""),
+                                        row.integer(2).value_or(0), row.boolean(3).value_or(false)};
+        });
+    if (!removals) {
         return databaseFailure();
     }
-    api::GroupRemovalListDTO list{.conversationId = call.captures[0]};
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        list.removals.push_back({row.text(0).value_or(""), row.text(1).value_or(""),
-                                 row.integer(2).value_or(0), row.boolean(3).value_or(false)});
-    }
-    return answer(list);
+    return answer(
+        api::GroupRemovalListDTO{.conversationId = call.captures[0], .removals = std::move(*removals)});
 }
 
 HTTPResponse groupLinks(Call& call) {
     if (auto refused = refuseUnlessRole(call, {"OWNER", "ADMIN"})) {
         return *refused;
     }
-    auto rows = call.server->database.query("SELECT invitation_id, expires_at, revoked_at, created_at, "
-                                            "acceptance_count, url FROM group_invitations WHERE "
-                                            "conversation_id = ? ORDER BY created_at DESC, invitation_id",
-                                            call.captures[0]);
-    if (!rows) {
+    const int64_t now = call.server->clock.now();
+    auto invitations = allRows(
+        call.server->database.query("SELECT invitation_id, expires_at, revoked_at, created_at, "
+                                    "acceptance_count, url FROM group_invitations WHERE "
+                                    "conversation_id = ? ORDER BY created_at DESC, invitation_id",
+                                    call.captures[0]),
+        [now](const SQLiteStatement& row) {
+            return api::GroupInvitationSummaryDTO{.invitationId = row.text(0).value_or(""),
+                                                  .expiresAt = row.integer(1).value_or(0),
+                                                  .revokedAt = row.integer(2),
+                                                  .createdAt = row.integer(3).value_or(0),
+                                                  .acceptanceCount = row.integer(4).value_or(0),
+                                                  .active = row.isNull(2) && row.integer(1).value_or(0) > now,
+                                                  .url = row.text(5)};
+        });
+    if (!invitations) {
         return databaseFailure();
     }
-    const int64_t now = call.server->clock.now();
-    api::GroupInvitationListDTO list{.conversationId = call.captures[0]};
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        const bool active = row.isNull(2) && row.integer(1).value_or(0) > now;
-        list.invitations.push_back({.invitationId = row.text(0).value_or(""),
-                                    .expiresAt = row.integer(1).value_or(0),
-                                    .revokedAt = row.integer(2),
-                                    .createdAt = row.integer(3).value_or(0),
-                                    .acceptanceCount = row.integer(4).value_or(0),
-                                    .active = active,
-                                    .url = row.text(5)});
-    }
-    return answer(list);
+    return answer(api::GroupInvitationListDTO{.conversationId = call.captures[0],
+                                              .invitations = std::move(*invitations)});
 }
 
 HTTPResponse createGroupLink(Call& call) {

@@ -164,19 +164,16 @@ std::expected<std::vector<api::SignalDTO>, HTTPResponse> signalsAfter(Call& call
             return std::unexpected(validationError("after is an instant"));
         }
     }
-    auto rows =
-        call.server->database.query("SELECT message_id, from_device_id, message_type, payload, created_at, "
-                                    "expires_at FROM live_signals WHERE session_id = ? AND to_device_id = ? "
-                                    "AND created_at > ? ORDER BY created_at",
-                                    session.sessionId, call.caller.deviceId, after);
-    if (!rows) {
+    auto signals = allRows(
+        call.server->database.query("SELECT message_id, from_device_id, message_type, payload, "
+                                    "created_at, expires_at FROM live_signals WHERE session_id = ? AND "
+                                    "to_device_id = ? AND created_at > ? ORDER BY created_at",
+                                    session.sessionId, call.caller.deviceId, after),
+        signalOf);
+    if (!signals) {
         return std::unexpected(databaseFailure());
     }
-    std::vector<api::SignalDTO> signals;
-    while (rows->next().value_or(false)) {
-        signals.push_back(signalOf(rows->row()));
-    }
-    return signals;
+    return std::move(*signals);
 }
 
 // The session with the signals to the caller's device after `after`, in the answer `make` builds.

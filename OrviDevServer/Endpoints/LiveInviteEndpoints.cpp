@@ -119,18 +119,9 @@ SQLiteResult<int64_t> addCandidates(SQLiteConnection& database, const std::strin
 
 SQLiteResult<std::vector<std::string>> candidatesOf(SQLiteConnection& database, const std::string& inviteId,
                                                     const std::string& deviceId, int64_t after) {
-    auto rows = database.query(
-        "SELECT candidate FROM live_invite_candidates WHERE invite_id = ? AND from_device_id = ? "
-        "AND position >= ? ORDER BY position",
-        inviteId, deviceId, after);
-    if (!rows) {
-        return std::unexpected(rows.error());
-    }
-    std::vector<std::string> found;
-    while (rows->next().value_or(false)) {
-        found.push_back(rows->row().text(0).value_or(""));
-    }
-    return found;
+    return texts(database.query("SELECT candidate FROM live_invite_candidates WHERE invite_id = ? AND "
+                                "from_device_id = ? AND position >= ? ORDER BY position",
+                                inviteId, deviceId, after));
 }
 
 // The invited device: the one named, or in a direct conversation the other person's newest device.

@@ -64,19 +64,19 @@ SQLiteResult<std::optional<api::LiveSessionDTO>> findSession(SQLiteConnection& d
     if (!found || !*found) {
         return found;
     }
-    auto members =
+    auto members = allRows(
         database.query("SELECT m.user_id, m.device_id, d.identity_public_key FROM live_members m JOIN "
                        "devices d ON d.device_id = m.device_id WHERE m.session_id = ? AND d.revoked_at IS "
                        "NULL ORDER BY m.joined_at, m.device_id",
-                       sessionId);
+                       sessionId),
+        [](const SQLiteStatement& row) {
+            return api::LiveMemberDTO{row.text(0).value_or(""), row.text(1).value_or(""),
+                                      row.text(2).value_or("")};
+        });
     if (!members) {
         return std::unexpected(members.error());
     }
-    while (members->next().value_or(false)) {
-        const auto& row = members->row();
-        (*found)->members.push_back(
-            {row.text(0).value_or(""), row.text(1).value_or(""), row.text(2).value_or("")});
-    }
+    (*found)->members = std::move(*members);
     return found;
 }
 

@@ -33,41 +33,42 @@ SQLiteResult<int64_t> sweepLapsedHolds(SQLiteConnection& database, int64_t now) 
 SQLiteResult<std::vector<api::NoteDTO>> notesWhere(SQLiteConnection& database, std::string_view condition,
                                                    const std::string& value, const std::string& userId) {
     // The condition is one of this file's fixed texts.
-    auto rows = database.query(
-        "SELECT n.note_id, n.conversation_id, n.creator_user_id, n.background_media_id, n.background_color, "
-        "n.background_is_paper, n.current_revision_id, n.current_sequence, n.created_at, n.updated_at, "
-        "n.live_started_by, n.live_started_at, n.live_ended FROM notes n WHERE " +
-            std::string(condition) +
-            " AND NOT EXISTS (SELECT 1 FROM hidden_notes h WHERE h.note_id = n.note_id AND h.user_id = ?2) "
-            "ORDER BY n.updated_at DESC, n.note_id",
-        value, userId);
-    if (!rows) {
-        return std::unexpected(rows.error());
+    auto notes = allRows(
+        database.query(
+            "SELECT n.note_id, n.conversation_id, n.creator_user_id, n.background_media_id, "
+            "n.background_color, "
+            "n.background_is_paper, n.current_revision_id, n.current_sequence, n.created_at, n.updated_at, "
+            "n.live_started_by, n.live_started_at, n.live_ended FROM notes n WHERE " +
+                std::string(condition) +
+                " AND NOT EXISTS (SELECT 1 FROM hidden_notes h WHERE h.note_id = n.note_id AND h.user_id = "
+                "?2) "
+                "ORDER BY n.updated_at DESC, n.note_id",
+            value, userId),
+        [](const SQLiteStatement& row) {
+            api::NoteDTO note{.noteId = row.text(0).value_or(""),
+                              .conversationId = row.text(1).value_or(""),
+                              .creatorUserId = row.text(2).value_or(""),
+                              .backgroundMediaId = row.text(3),
+                              .currentRevisionId = row.text(6),
+                              .currentSequence = row.integer(7).value_or(0),
+                              .createdAt = row.integer(8).value_or(0),
+                              .updatedAt = row.integer(9).value_or(0)};
+            if (const auto color = row.integer(4)) {
+                note.backgroundColor = static_cast<int32_t>(*color);
+            }
+            if (row.boolean(5).value_or(false)) {
+                note.backgroundIsPaper = true;
+            }
+            if (const auto startedBy = row.text(10)) {
+                note.live = api::LiveNoteStateDTO{*startedBy, row.integer(11).value_or(0),
+                                                  row.boolean(12).value_or(false)};
+            }
+            return note;
+        });
+    if (!notes) {
+        return notes;
     }
-    std::vector<api::NoteDTO> notes;
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        api::NoteDTO note{.noteId = row.text(0).value_or(""),
-                          .conversationId = row.text(1).value_or(""),
-                          .creatorUserId = row.text(2).value_or(""),
-                          .backgroundMediaId = row.text(3),
-                          .currentRevisionId = row.text(6),
-                          .currentSequence = row.integer(7).value_or(0),
-                          .createdAt = row.integer(8).value_or(0),
-                          .updatedAt = row.integer(9).value_or(0)};
-        if (const auto color = row.integer(4)) {
-            note.backgroundColor = static_cast<int32_t>(*color);
-        }
-        if (row.boolean(5).value_or(false)) {
-            note.backgroundIsPaper = true;
-        }
-        if (const auto startedBy = row.text(10)) {
-            note.live = api::LiveNoteStateDTO{*startedBy, row.integer(11).value_or(0),
-                                              row.boolean(12).value_or(false)};
-        }
-        notes.push_back(std::move(note));
-    }
-    for (auto& note : notes) {
+    for (auto& note : *notes) {
         auto summary = commentSummary(database, note.noteId);
         if (!summary) {
             return std::unexpected(summary.error());
@@ -147,15 +148,7 @@ HTTPResponse createNote(Call& call) {
 }
 
 SQLiteResult<std::vector<std::string>> revisionIds(SQLiteConnection& database, const std::string& noteId) {
-    auto rows = database.query("SELECT revision_id FROM revisions WHERE note_id = ?", noteId);
-    if (!rows) {
-        return std::unexpected(rows.error());
-    }
-    std::vector<std::string> ids;
-    while (rows->next().value_or(false)) {
-        ids.push_back(rows->row().text(0).value_or(""));
-    }
-    return ids;
+    return texts(database.query("SELECT revision_id FROM revisions WHERE note_id = ?", noteId));
 }
 
 // Removes a note with its revisions' objects; the objects go once the removal is committed.
@@ -298,18 +291,17 @@ HTTPResponse revisions(Call& call) {
         return notFound();
     }
     auto& database = call.server->database;
-    auto rows = database.query("SELECT " + std::string(revisionColumns) +
-                                   " FROM revisions WHERE note_id = ? ORDER BY sequence",
-                               call.captures[0]);
+    auto revisions = allRows(database.query("SELECT " + std::string(revisionColumns) +
+                                                " FROM revisions WHERE note_id = ? ORDER BY sequence",
+                                            call.captures[0]),
+                             revisionOf);
     auto current = database.integer("SELECT current_sequence FROM notes WHERE note_id = ?", call.captures[0]);
-    if (!rows || !current) {
+    if (!revisions || !current) {
         return databaseFailure();
     }
-    api::RevisionListDTO list{.noteId = call.captures[0], .currentSequence = current->value_or(0)};
-    while (rows->next().value_or(false)) {
-        list.revisions.push_back(revisionOf(rows->row()));
-    }
-    return answer(list);
+    return answer(api::RevisionListDTO{.noteId = call.captures[0],
+                                       .currentSequence = current->value_or(0),
+                                       .revisions = std::move(*revisions)});
 }
 
 std::optional<std::string> partProblem(const api::RevisionPartRequestDTO& part) {

@@ -31,26 +31,25 @@ SQLiteResult<api::UserSummaryDTO> userSummary(SQLiteConnection& database, const 
 
 HTTPResponse relationships(Call& call) {
     auto& database = call.server->database;
-    auto rows = database.query(
-        "SELECT r.relationship_id, r.type, r.created_at, u.user_id FROM relationships r JOIN users u "
-        "ON u.user_id = CASE WHEN r.first_user_id = ?1 THEN r.second_user_id ELSE r.first_user_id END "
-        "WHERE ?1 IN (r.first_user_id, r.second_user_id) ORDER BY r.created_at, r.relationship_id",
-        call.caller.userId);
-    if (!rows) {
-        return databaseFailure();
-    }
     struct Found {
         std::string relationshipId, type, peer;
         int64_t createdAt;
     };
-    std::vector<Found> found;
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        found.push_back({row.text(0).value_or(""), row.text(1).value_or(""), row.text(3).value_or(""),
-                         row.integer(2).value_or(0)});
+    auto found = allRows(
+        database.query(
+            "SELECT r.relationship_id, r.type, r.created_at, u.user_id FROM relationships r JOIN users u "
+            "ON u.user_id = CASE WHEN r.first_user_id = ?1 THEN r.second_user_id ELSE r.first_user_id END "
+            "WHERE ?1 IN (r.first_user_id, r.second_user_id) ORDER BY r.created_at, r.relationship_id",
+            call.caller.userId),
+        [](const SQLiteStatement& row) {
+            return Found{row.text(0).value_or(""), row.text(1).value_or(""), row.text(3).value_or(""),
+                         row.integer(2).value_or(0)};
+        });
+    if (!found) {
+        return databaseFailure();
     }
     api::RelationshipListDTO list;
-    for (const auto& each : found) {
+    for (const auto& each : *found) {
         auto peer = findUser(database, "user_id", each.peer);
         if (!peer || !*peer) {
             return databaseFailure();
@@ -137,24 +136,26 @@ HTTPResponse removeRelationship(Call& call) {
 
 // Friend requests and partner proposals share one table, told apart by `kind`.
 HTTPResponse pendingRequests(Call& call, std::string_view kind) {
-    auto rows = call.server->database.query(
-        "SELECT q.request_id, q.status, q.sender_user_id = ?2, u.user_id, u.display_name FROM "
-        "relationship_requests q "
-        "JOIN users u ON u.user_id = CASE WHEN q.sender_user_id = ?2 THEN q.recipient_user_id ELSE "
-        "q.sender_user_id END "
-        "WHERE q.kind = ?1 AND q.status = 'PENDING' AND ?2 IN (q.sender_user_id, q.recipient_user_id) "
-        "ORDER BY q.created_at, q.request_id",
-        kind, call.caller.userId);
-    if (!rows) {
+    auto requests = allRows(
+        call.server->database.query(
+            "SELECT q.request_id, q.status, q.sender_user_id = ?2, u.user_id, u.display_name FROM "
+            "relationship_requests q "
+            "JOIN users u ON u.user_id = CASE WHEN q.sender_user_id = ?2 THEN q.recipient_user_id ELSE "
+            "q.sender_user_id END "
+            "WHERE q.kind = ?1 AND q.status = 'PENDING' AND ?2 IN (q.sender_user_id, q.recipient_user_id) "
+            "ORDER BY q.created_at, q.request_id",
+            kind, call.caller.userId),
+        [](const SQLiteStatement& row) {
+            return api::PendingRequestDTO{
+                row.text(0).value_or(""), row.integer(2) == 1 ? "OUTGOING" : "INCOMING",
+                row.text(1).value_or(""), row.text(3).value_or(""), row.text(4).value_or("")};
+        });
+    if (!requests) {
         return databaseFailure();
     }
     api::PendingRequestListDTO list;
-    while (rows->next().value_or(false)) {
-        const auto& row = rows->row();
-        const bool sent = row.integer(2) == 1;
-        (sent ? list.outgoing : list.incoming)
-            .push_back({row.text(0).value_or(""), sent ? "OUTGOING" : "INCOMING", row.text(1).value_or(""),
-                        row.text(3).value_or(""), row.text(4).value_or("")});
+    for (auto& request : *requests) {
+        (request.direction == "OUTGOING" ? list.outgoing : list.incoming).push_back(std::move(request));
     }
     return answer(list);
 }
@@ -379,18 +380,16 @@ api::InvitationSummaryDTO invitationSummary(const SQLiteStatement& row, int64_t 
 }
 
 HTTPResponse invitations(Call& call) {
-    auto rows = call.server->database.query(
-        "SELECT invitation_id, relationship_type, expires_at, revoked_at, created_at, acceptance_count, url "
-        "FROM invitations WHERE inviter_user_id = ? ORDER BY created_at DESC, invitation_id",
-        call.caller.userId);
-    if (!rows) {
+    auto invitations = allRows(
+        call.server->database.query("SELECT invitation_id, relationship_type, expires_at, revoked_at, "
+                                    "created_at, acceptance_count, url FROM invitations WHERE "
+                                    "inviter_user_id = ? ORDER BY created_at DESC, invitation_id",
+                                    call.caller.userId),
+        [now = call.server->clock.now()](const SQLiteStatement& row) { return invitationSummary(row, now); });
+    if (!invitations) {
         return databaseFailure();
     }
-    api::InvitationListDTO list;
-    while (rows->next().value_or(false)) {
-        list.invitations.push_back(invitationSummary(rows->row(), call.server->clock.now()));
-    }
-    return answer(list);
+    return answer(api::InvitationListDTO{.invitations = std::move(*invitations)});
 }
 
 HTTPResponse createInvitation(Call& call) {
@@ -504,10 +503,13 @@ HTTPResponse acceptInvitation(Call& call) {
         alreadyPartners ? "PARTNER" : (downgraded ? "FRIEND" : open->relationshipType);
     auto relationship = setRelationship(database, call.caller.userId, inviterId, effective, now);
     auto conversation = directConversation(database, call.caller.userId, inviterId, now);
-    auto devices = database.query(
-        "SELECT device_id, identity_public_key FROM devices WHERE user_id = ? AND revoked_at IS NULL "
-        "ORDER BY created_at, device_id",
-        inviterId);
+    auto devices =
+        allRows(database.query("SELECT device_id, identity_public_key FROM devices WHERE user_id = ? "
+                               "AND revoked_at IS NULL ORDER BY created_at, device_id",
+                               inviterId),
+                [](const SQLiteStatement& row) {
+                    return api::PeerDeviceDTO{row.text(0).value_or(""), row.text(1).value_or("")};
+                });
     auto accepter = findUser(database, "user_id", call.caller.userId);
     if (!relationship || !conversation || !devices || !accepter || !*accepter ||
         !database.run(
@@ -523,11 +525,7 @@ HTTPResponse acceptInvitation(Call& call) {
         .downgradeReason =
             downgraded ? std::optional<std::string>("One of you already has a partner.") : std::nullopt,
         .conversationId = *conversation,
-        .peer = {inviterId, open->inviter.displayName, {}}};
-    while (devices->next().value_or(false)) {
-        accepted.peer.devices.push_back(
-            {devices->row().text(0).value_or(""), devices->row().text(1).value_or("")});
-    }
+        .peer = {inviterId, open->inviter.displayName, std::move(*devices)}};
     // The inviter hears at once who accepted, and which conversation they now share; an acceptance that
     // changes nothing between the two tells nobody again.
     if (!*existing || (*existing)->type != effective) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // What several endpoint families read of the database, and their shared answers.
 namespace orvi::devserver {
@@ -25,6 +26,32 @@ auto firstRow(SQLiteResult<SQLiteRows> rows, Make make)
         return std::unexpected(found.error());
     }
     return *found ? std::optional<Value>(make(rows->row())) : std::nullopt;
+}
+
+// Every row of a query, each made into a value by `make`; a step that fails fails the whole, so that
+// a list is never answered cut short.
+template <class Make>
+auto allRows(SQLiteResult<SQLiteRows> rows, Make make)
+    -> SQLiteResult<std::vector<std::invoke_result_t<Make, const SQLiteStatement&>>> {
+    if (!rows) {
+        return std::unexpected(rows.error());
+    }
+    std::vector<std::invoke_result_t<Make, const SQLiteStatement&>> values;
+    for (;;) {
+        auto found = rows->next();
+        if (!found) {
+            return std::unexpected(found.error());
+        }
+        if (!*found) {
+            return values;
+        }
+        values.push_back(make(rows->row()));
+    }
+}
+
+// The first column of every row of a query, as texts.
+inline SQLiteResult<std::vector<std::string>> texts(SQLiteResult<SQLiteRows> rows) {
+    return allRows(std::move(rows), [](const SQLiteStatement& row) { return row.text(0).value_or(""); });
 }
 
 struct UserRow {
