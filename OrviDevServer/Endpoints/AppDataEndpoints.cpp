@@ -98,8 +98,8 @@ HTTPResponse stickerLibrary(Call& call) {
         rows->pop_back();
         page.nextCursor = std::to_string(rows->back().second);
     }
-    for (auto& [sticker, changed] : *rows) {
-        page.stickers.push_back(std::move(sticker));
+    for (auto& row : *rows) {
+        page.stickers.push_back(std::move(row.first));
     }
     return answer(page);
 }
