@@ -610,12 +610,16 @@ void finish(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke
     }
     const double diameter = renderedDiameter(spec, stroke, width);
     if (spec.sparkle) {
-        const RGBA base = colourARGB ? withAlpha(*colourARGB, 1)
-                                     : withAlpha(stroke.colorARGB, unitByte(spec.sparkle->baseAlpha) / 255.0);
-        context.save();
-        context.setBlendMode(BlendMode::destinationOver);
-        plainLine(context, stroke, width, height, diameter, LineCap::round, base);
-        context.restore();
+        const uint8_t alpha = colourARGB ? 255 : unitByte(spec.sparkle->baseAlpha);
+        // A line of no alpha lays nothing behind the flakes, yet stroking its every point would be most of
+        // the stroke's time: the newer glitter versions have none.
+        if (alpha > 0) {
+            context.save();
+            context.setBlendMode(BlendMode::destinationOver);
+            plainLine(context, stroke, width, height, diameter, LineCap::round,
+                      withAlpha(colourARGB.value_or(stroke.colorARGB), alpha / 255.0));
+            context.restore();
+        }
     }
     if (spec.core) {
         const uint32_t core =
