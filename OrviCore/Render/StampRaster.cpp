@@ -474,8 +474,19 @@ std::optional<StampRaster> StampRaster::of(DrawingContext& context) {
                         m.y0 * scaleY + offsetY});
 }
 
+StampRaster::StampRaster(cairo_t* cr, cairo_surface_t* surface, const Affine& toPixels)
+    : cr_(cr), surface_(surface), toPixels_(toPixels), stretch_(largestStretch(toPixels)),
+      width_(cairo_image_surface_get_width(surface)), height_(cairo_image_surface_get_height(surface)) {}
+
 bool StampRaster::intoMask() const {
     return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8;
+}
+
+bool StampRaster::misses(double x, double y, double radius) const {
+    const double px = toPixels_.xx * x + toPixels_.xy * y + toPixels_.x0;
+    const double py = toPixels_.yx * x + toPixels_.yy * y + toPixels_.y0;
+    const double reach = radius * stretch_ + 1;
+    return px + reach < 0 || py + reach < 0 || px - reach > width_ || py - reach > height_;
 }
 
 std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds,
@@ -615,24 +626,23 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         return;
     }
     const Affine toPixel = after(toPixels_, toUser);
-    const std::optional<Affine> fromPixel = inverse(toPixel);
-    if (!fromPixel) {
+    // Most stamps of a stroke painted in bands miss the band: they are let go before the inverse.
+    const Box box = mappedBox(toPixel, -1, -1, 1, 1);
+    if (!box.meets(width_, height_)) {
         return;
     }
-    const Box box = mappedBox(toPixel, -1, -1, 1, 1);
-    const int width = cairo_image_surface_get_width(surface_);
-    const int height = cairo_image_surface_get_height(surface_);
-    if (!box.meets(width, height)) {
+    const std::optional<Affine> fromPixel = inverse(toPixel);
+    if (!fromPixel) {
         return;
     }
     // Every pixel whose centre lies within half a pixel of the square.
     const auto column = [](double x, int limit) {
         return static_cast<int>(std::clamp(x, 0.0, double(limit)));
     };
-    const int left = column(std::floor(box.minX) - 1, width);
-    const int top = column(std::floor(box.minY) - 1, height);
-    const int right = column(std::ceil(box.maxX) + 1, width);
-    const int bottom = column(std::ceil(box.maxY) + 1, height);
+    const int left = column(std::floor(box.minX) - 1, width_);
+    const int top = column(std::floor(box.minY) - 1, height_);
+    const int right = column(std::ceil(box.maxX) + 1, width_);
+    const int bottom = column(std::ceil(box.maxY) + 1, height_);
 
     const Affine& n = *fromPixel;
     // How far one pixel reaches in the unit square at most: below 1.5 pixels across its narrow
