@@ -261,18 +261,50 @@ template <class Pixel> void fill(Pixel* row, Span span, Pixel pixel) {
     }
 }
 
-// A soft disc: the unit disc through `toPixel`, solid out to `middle − width/2` and fading linearly to
-// nothing at `middle + width/2`, its coverage worked out at pixel centres through `n`, the inverse map.
-struct SoftDisc {
-    const Affine& toPixel;
-    const Affine& n;
+// How a soft tip's coverage falls: solid out to `middle − width/2` and fading linearly to nothing at
+// `middle + width/2`.
+struct SoftRamp {
     double middle;
     double width;
 
-    // The coverage byte of the pixel whose centre maps to (u, v).
-    int32_t coverage(double u, double v) const {
-        return static_cast<int32_t>(unit(0.5 - (std::sqrt(u * u + v * v) - middle) / width) * 255 + 0.5);
+    double inner() const { return std::max(middle - width / 2, 0.0); }
+    double outer() const { return middle + width / 2; }
+    // At the pixel whose centre maps to (u, v), 0...1.
+    double at(double u, double v) const { return unit(0.5 - (std::sqrt(u * u + v * v) - middle) / width); }
+};
+
+// A hard disc's edge, anti-aliased from the distance to the rim over a pixel's reach in the square:
+// on a circle the distance in the square over that reach; on an ellipse that distance over the rim's
+// slope there (through `n`, the inverse map).
+template <bool Circle> struct EdgeRamp {
+    const Affine& n;
+    double reach;
+    double reachPixels; // 1 / reach
+
+    double inner() const { return std::max(1 - reach / 2, 0.0); }
+    double outer() const { return 1 + reach / 2; }
+    double at(double u, double v) const {
+        const double radius = std::sqrt(u * u + v * v);
+        if constexpr (Circle) {
+            return unit(0.5 - (radius - 1) * reachPixels);
+        } else {
+            const double slopeX = u * n.xx + v * n.yx;
+            const double slopeY = u * n.xy + v * n.yy;
+            const double slope = std::sqrt(slopeX * slopeX + slopeY * slopeY);
+            return slope > 0 ? unit(0.5 - (radius - 1) * radius / slope) : 1.0;
+        }
     }
+};
+
+// A round stamp: the unit disc through `toPixel`, its coverage falling by `Ramp` from `ramp.inner()` to
+// nothing at `ramp.outer()`, worked out at pixel centres through `n`, the inverse map.
+template <class Ramp> struct Disc {
+    const Affine& toPixel;
+    const Affine& n;
+    Ramp ramp;
+
+    // The coverage byte of the pixel whose centre maps to (u, v).
+    int32_t coverage(double u, double v) const { return static_cast<int32_t>(ramp.at(u, v) * 255 + 0.5); }
 
     // Lays `source`, `Opaque` or not, over `rows` of `Pixel` through the disc, in `columns` of rows
     // [top, bottom).
@@ -303,8 +335,10 @@ struct SoftDisc {
     }
 };
 
+template <class Ramp>
 template <class Pixel, bool Opaque>
-void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const {
+void Disc<Ramp>::press(uint8_t* rows, size_t stride, Span columns, int top, int bottom,
+                       uint32_t source) const {
     constexpr bool alphaOnly = sizeof(Pixel) == 1;
     // The pixel "over" leaves as it is, if any: an opaque byte of a mask, and opaque paint itself. The
     // rims' ends that hold it are left alone.
@@ -326,8 +360,8 @@ void SoftDisc::press(uint8_t* rows, size_t stride, Span columns, int top, int bo
     const double a = n.xx * n.xx + n.yx * n.yx;
     const double k = n.xx * n.xy + n.yx * n.yy;
     const double determinant = n.xx * n.yy - n.xy * n.yx;
-    const double outer = middle + width / 2;
-    const double inner = std::max(middle - width / 2, 0.0);
+    const double outer = ramp.outer();
+    const double inner = ramp.inner();
     const double outerReach = outer * outer / a;
     const double innerReach = inner * inner / a;
     const double narrowing = determinant * determinant / (a * a);
@@ -440,8 +474,19 @@ std::optional<StampRaster> StampRaster::of(DrawingContext& context) {
                         m.y0 * scaleY + offsetY});
 }
 
+StampRaster::StampRaster(cairo_t* cr, cairo_surface_t* surface, const Affine& toPixels)
+    : cr_(cr), surface_(surface), toPixels_(toPixels), stretch_(largestStretch(toPixels)),
+      width_(cairo_image_surface_get_width(surface)), height_(cairo_image_surface_get_height(surface)) {}
+
 bool StampRaster::intoMask() const {
     return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8;
+}
+
+bool StampRaster::misses(double x, double y, double radius) const {
+    const double px = toPixels_.xx * x + toPixels_.xy * y + toPixels_.x0;
+    const double py = toPixels_.yx * x + toPixels_.yy * y + toPixels_.y0;
+    const double reach = radius * stretch_ + 1;
+    return px + reach < 0 || py + reach < 0 || px - reach > width_ || py - reach > height_;
 }
 
 std::optional<StampRaster::Scratch> StampRaster::scratchUnder(const Rect& bounds,
@@ -581,24 +626,23 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         return;
     }
     const Affine toPixel = after(toPixels_, toUser);
-    const std::optional<Affine> fromPixel = inverse(toPixel);
-    if (!fromPixel) {
+    // Most stamps of a stroke painted in bands miss the band: they are let go before the inverse.
+    const Box box = mappedBox(toPixel, -1, -1, 1, 1);
+    if (!box.meets(width_, height_)) {
         return;
     }
-    const Box box = mappedBox(toPixel, -1, -1, 1, 1);
-    const int width = cairo_image_surface_get_width(surface_);
-    const int height = cairo_image_surface_get_height(surface_);
-    if (!box.meets(width, height)) {
+    const std::optional<Affine> fromPixel = inverse(toPixel);
+    if (!fromPixel) {
         return;
     }
     // Every pixel whose centre lies within half a pixel of the square.
     const auto column = [](double x, int limit) {
         return static_cast<int>(std::clamp(x, 0.0, double(limit)));
     };
-    const int left = column(std::floor(box.minX) - 1, width);
-    const int top = column(std::floor(box.minY) - 1, height);
-    const int right = column(std::ceil(box.maxX) + 1, width);
-    const int bottom = column(std::ceil(box.maxY) + 1, height);
+    const int left = column(std::floor(box.minX) - 1, width_);
+    const int top = column(std::floor(box.minY) - 1, height_);
+    const int right = column(std::ceil(box.maxX) + 1, width_);
+    const int bottom = column(std::ceil(box.maxY) + 1, height_);
 
     const Affine& n = *fromPixel;
     // How far one pixel reaches in the unit square at most: below 1.5 pixels across its narrow
@@ -607,16 +651,58 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
     const bool soft = hardness < 1;
     const bool small = !soft && reach > 1 / 1.5;
     const bool square = shape == Shape::square && !soft;
+
+    cairo_surface_flush(surface_);
+    uint8_t* rows = cairo_image_surface_get_data(surface_);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
+    const bool opaque = source >> 24 == 255;
+    // Soft tips and hard discs with an edge ramp are laid as round stamps, a row at a time.
+    const auto pressRound = [&](const auto& ramp) {
+        const Disc disc{toPixel, n, ramp};
+        const Span columns{left, right};
+        const auto pressAll = [&](auto pixel, auto opaquePaint) {
+            if constexpr (std::is_same_v<decltype(pixel), uint32_t> && !opaquePaint) {
+                disc.pressTranslucent(rows, stride, columns, top, bottom, source);
+            } else {
+                disc.template press<decltype(pixel), opaquePaint>(rows, stride, columns, top, bottom, source);
+            }
+        };
+        const auto pressAs = [&](auto pixel) {
+            if (opaque) {
+                pressAll(pixel, std::true_type{});
+            } else {
+                pressAll(pixel, std::false_type{});
+            }
+        };
+        if (intoMask()) {
+            pressAs(uint8_t{});
+        } else {
+            pressAs(uint32_t{});
+        }
+        cairo_surface_mark_dirty(surface_);
+    };
+    if (soft) {
+        // The soft tip's alpha falls linearly from its hardness out to the rim; seen through a pixel the
+        // fall widens by the pixel's reach.
+        pressRound(SoftRamp{(1 + hardness) / 2, std::hypot(1 - hardness, reach)});
+        return;
+    }
+    if (!small && !square) {
+        // The distance to the rim in the square over the pixel's reach is the distance in pixels on a
+        // circle, where every direction stretches alike.
+        const double nearest = std::abs(n.xx * n.yy - n.xy * n.yx) / reach;
+        if (reach - nearest <= 1e-9 * reach) {
+            pressRound(EdgeRamp<true>{n, reach, 1 / reach});
+        } else {
+            pressRound(EdgeRamp<false>{n, reach, 1 / reach});
+        }
+        return;
+    }
+    // The rest are squares and the shapes too small for an edge ramp, sampled on a grid.
     // Worked out only for the shapes that use them: a stamp has few pixels.
     const double uReach = square ? std::sqrt(n.xx * n.xx + n.xy * n.xy) : 1;
     const double vReach = square ? std::sqrt(n.yx * n.yx + n.yy * n.yy) : 1;
-    // The soft tip's alpha falls linearly from its hardness out to the rim; seen through a pixel the
-    // fall widens by the pixel's reach.
-    const double softMiddle = (1 + hardness) / 2;
-    const double softWidth = soft ? std::hypot(1 - hardness, reach) : 1;
     // Pixels beyond these never get paint; those within the inner ones are fully covered.
-    const double outer = soft ? softMiddle + softWidth / 2 : small ? 1 + reach : 1 + reach / 2;
-    const double inner = soft ? softMiddle - softWidth / 2 : small ? 0 : 1 - reach / 2;
     const double uOuter = small ? 1 + reach : 1 + uReach / 2;
     const double vOuter = small ? 1 + reach : 1 + vReach / 2;
     const double uInner = small ? 0 : 1 - uReach / 2;
@@ -644,51 +730,6 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
         const double down = unit(0.5 - (std::abs(v) - 1) * vPixels);
         return across * down;
     };
-    // The distance to the rim in pixels: on a circle the distance in the square over the pixel's
-    // reach; on an ellipse that distance over the rim's slope there.
-    const double nearest = std::abs(n.xx * n.yy - n.xy * n.yx) / reach;
-    const bool circle = reach - nearest <= 1e-9 * reach;
-    const double reachPixels = 1 / reach;
-    const auto discRamp = [&](double u, double v) {
-        const double radius = std::sqrt(u * u + v * v);
-        if (circle) {
-            return unit(0.5 - (radius - 1) * reachPixels);
-        }
-        const double slopeX = u * n.xx + v * n.yx;
-        const double slopeY = u * n.xy + v * n.yy;
-        const double slope = std::sqrt(slopeX * slopeX + slopeY * slopeY);
-        return slope > 0 ? unit(0.5 - (radius - 1) * radius / slope) : 1.0;
-    };
-
-    cairo_surface_flush(surface_);
-    uint8_t* rows = cairo_image_surface_get_data(surface_);
-    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
-    const bool opaque = source >> 24 == 255;
-    if (soft) {
-        const SoftDisc disc{toPixel, n, softMiddle, softWidth};
-        const Span columns{left, right};
-        const auto pressAll = [&](auto pixel, auto opaquePaint) {
-            if constexpr (std::is_same_v<decltype(pixel), uint32_t> && !opaquePaint) {
-                disc.pressTranslucent(rows, stride, columns, top, bottom, source);
-            } else {
-                disc.press<decltype(pixel), opaquePaint>(rows, stride, columns, top, bottom, source);
-            }
-        };
-        const auto pressAs = [&](auto pixel) {
-            if (opaque) {
-                pressAll(pixel, std::true_type{});
-            } else {
-                pressAll(pixel, std::false_type{});
-            }
-        };
-        if (intoMask()) {
-            pressAs(uint8_t{});
-        } else {
-            pressAs(uint32_t{});
-        }
-        cairo_surface_mark_dirty(surface_);
-        return;
-    }
     // A row's line in the square: along it u and v change linearly from pixel centre to centre.
     struct RowLines {
         Line u;
@@ -708,10 +749,10 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
             reached = u.within(uOuter).meet(v.within(vOuter)).grown(1);
             full = u.within(uInner).meet(v.within(vInner));
         } else {
-            // A round shape's coverage is 0 from its outer limit out and 1 within its inner one.
+            // A small disc's samples reach a pixel out from the rim; none is sure to cover it fully.
             const RowQuadratic radius(u, v, inverseA);
-            reached = radius.within(outer).grown(small ? 1 : 0);
-            full = radius.within(inner);
+            reached = radius.within(1 + reach).grown(1);
+            full = radius.within(0);
         }
         reached = reached.meet({left, right});
         full = full.meet(reached);
@@ -803,11 +844,9 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
             paintRows(alphaOnly, straight, samples);
         } else if (small) {
             paintRows(alphaOnly, round, samples);
-        } else if (square) {
+        } else {
             paintRows(alphaOnly, straight,
                       [&](double, double, double u, double v) { return squareRamp(u, v); });
-        } else {
-            paintRows(alphaOnly, round, [&](double, double, double u, double v) { return discRamp(u, v); });
         }
     };
     if (intoMask()) {

@@ -38,6 +38,10 @@ class StampRaster {
     // Whether the pixels are an 8-bit mask.
     bool intoMask() const;
 
+    // Whether a disc of `radius` about (x, y) in user space lies more than a pixel off the pixels: then
+    // nothing pressed within it lands.
+    bool misses(double x, double y, double radius) const;
+
     // The unit square (−1...1 across and down) mapped by `toUser`, in the user space the context
     // had when the raster was made: a disc inside it or the whole square; below a hardness of 1 a
     // soft disc, solid out to the hardness and fading linearly to nothing at the rim, whatever the
@@ -66,11 +70,13 @@ class StampRaster {
 
   private:
     bool clipsNothingOf(const Scratch& scratch, const Rect& clip) const;
-    StampRaster(cairo_t* cr, cairo_surface_t* surface, const Affine& toPixels)
-        : cr_(cr), surface_(surface), toPixels_(toPixels) {}
+    StampRaster(cairo_t* cr, cairo_surface_t* surface, const Affine& toPixels);
     cairo_t* cr_;
     cairo_surface_t* surface_;
     Affine toPixels_; // user space to pixel indices
+    double stretch_;  // the larger of toPixels_'s stretches
+    int width_;       // of the pixels
+    int height_;
 };
 
 } // namespace orvi

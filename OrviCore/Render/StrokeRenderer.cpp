@@ -162,6 +162,11 @@ class StampPen {
         context_.restore();
     }
 
+    // Whether nothing drawn within `radius` of (cx, cy) lands in the pen's pixels, as far as it can tell.
+    bool misses(double cx, double cy, double radius) const {
+        return raster_ && raster_->misses(cx, cy, radius);
+    }
+
   private:
     DrawingContext& context_;
     std::optional<StampRaster> raster_;
@@ -202,6 +207,10 @@ void pressWith(StampPen& pen, DrawingContext& context, const StampLook& look, st
     const ProceduralStamp& tip = look.tip;
     const std::shared_ptr<const TipLevels> mask = tip.hardness < 1 ? softTip(tip.hardness) : nullptr;
     const bool rotates = tip.tip == StampTip::square || tip.roundness < 1;
+    // How far a stamp reaches for its radius: a turned square to √2 of it, stretched by its roundness,
+    // and a glint further.
+    const double reach = std::max(std::numbers::sqrt2 * std::max(1.0, std::abs(double(tip.roundness))),
+                                  look.glints() ? double(SparkleSpec::glintReach) : 0.0);
     for (size_t i = indices.first; i < indices.last; ++i) {
         const Stamp& stamp = stamps[i];
         const int alphaByte = std::min(static_cast<int>(std::floor(stamp.alpha * 255.0 + 0.5)), 255);
@@ -210,6 +219,13 @@ void pressWith(StampPen& pen, DrawingContext& context, const StampLook& look, st
         }
         const double alpha = alphaByte / 255.0;
         const double radius = stampRadius(stamp, width, look.sizeFactor());
+        const double cx = width * stamp.x;
+        const double cy = height * stamp.y;
+        // A stroke painted in bands has most of its stamps off each band's pixels: those are let go
+        // before their colour and turn are worked out.
+        if (pen.misses(cx, cy, radius * reach)) {
+            continue;
+        }
         uint32_t colour = look.colourARGB;
         if (look.hueCycle) {
             colour = BrushColour::rainbow(look.colourARGB, stamp.distance, *look.hueCycle);
@@ -219,8 +235,6 @@ void pressWith(StampPen& pen, DrawingContext& context, const StampLook& look, st
                                       : look.glitterColors[i % look.glitterColors.size()];
             colour = look.sparkle->flakeARGB(base, static_cast<int64_t>(i));
         }
-        const double cx = width * stamp.x;
-        const double cy = height * stamp.y;
         pen.draw(cx, cy, radius, rotates ? stamp.angleDegrees * std::numbers::pi / 180 : 0,
                  rotates ? tip.roundness : 1, tip.tip == StampTip::square, mask.get(), tip.hardness,
                  withAlpha(colour, alpha));

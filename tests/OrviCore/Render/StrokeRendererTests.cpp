@@ -668,6 +668,30 @@ TEST(StrokeRendererTest, StrokePixelsStayExactlyAsTheyWere) {
     }
 }
 
+// Strokes of every stamp tool painted in bands, each band's pixels of its own under a translation and
+// a clip, as a surface paints a note: the stamps off a band, and those reaching into it from beyond
+// its edges (turned squares, flattened ellipses, glints), land as they did.
+TEST(StrokeRendererTest, StrokesPaintedInBandsStayExactlyAsTheyWere) {
+    uint64_t hash = 0;
+    for (const auto& [top, bottom] : {std::pair{0, 70}, {70, 77}, {77, 200}}) {
+        PixelSurface band = *PixelSurface::make(200, bottom - top);
+        DrawingContext context(band);
+        context.translate(0, -top);
+        context.addRect({0, double(top), 200, double(bottom - top)});
+        context.clipToPath();
+        for (const DrawingTool tool : allDrawingTools) {
+            for (const BrushSpec& spec : Brushes::versions(tool)) {
+                if (spec.stamp) {
+                    StrokeRenderer::paint(context, strokeOf(tool, spec.version, wave(), 0.05f), 200, 200,
+                                          std::nullopt, spec);
+                }
+            }
+        }
+        hash = hash * 31 + hashOf(band);
+    }
+    EXPECT_EQ(hash, 17012219562888283149u);
+}
+
 // Watercolour in colour, opaque and not, under a turned map, a clip with a scale and inside a layer that
 // starts off the surface's corner: the wet edge's discs land wherever the map puts them, through the clip.
 TEST(StrokeRendererTest, WetEdgesUnderTurnsClipsAndLayersStayExactlyAsTheyWere) {
