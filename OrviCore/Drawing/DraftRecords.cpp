@@ -93,10 +93,12 @@ void require(const json::Reader& record) {
     }
 }
 
+// A point's members, in key order.
+constexpr std::string_view pointKeys[]{"pressure", "t", "x", "y"};
+
 void writePoints(json::Sink& out, const std::vector<NormalizedPoint>& points) {
-    static constexpr std::string_view keys[]{"pressure", "t", "x", "y"};
     std::vector<json::Number> numbers;
-    numbers.reserve(points.size() * std::size(keys));
+    numbers.reserve(points.size() * std::size(pointKeys));
     // Each number is made in its place: a number made aside and copied in is stored in two parts and
     // read back whole, which stalls every copy.
     for (const NormalizedPoint& point : points) {
@@ -114,16 +116,12 @@ void writePoints(json::Sink& out, const std::vector<NormalizedPoint>& points) {
         numbers.emplace_back(std::in_place_type<float>, point.y);
     }
     out.key("points");
-    out.numberObjects(keys, numbers);
+    out.numberObjects(pointKeys, numbers);
 }
 
 // A point of plain numbers in range, read without a reader for each of them.
-std::optional<NormalizedPoint> plainPoint(const json::Reader& record) {
-    const auto numbers = record.plainNumbers({"pressure", "t", "x", "y"});
-    if (!numbers) {
-        return std::nullopt;
-    }
-    const auto& [pressure, t, x, y] = *numbers;
+std::optional<NormalizedPoint> plainPoint(const std::array<json::PlainNumber, 4>& numbers) {
+    const auto& [pressure, t, x, y] = numbers;
     const auto pointX = x.as<float>();
     const auto pointY = y.as<float>();
     const auto pointPressure = pressure.as<float>();
@@ -142,11 +140,8 @@ std::optional<NormalizedPoint> plainPoint(const json::Reader& record) {
 }
 
 NormalizedPoint readPoint(const json::Reader& record) {
-    if (const auto point = plainPoint(record)) {
-        return *point;
-    }
     require(record);
-    const auto [pressure, t, x, y] = record.fields({"pressure", "t", "x", "y"});
+    const auto [pressure, t, x, y] = record.fields(pointKeys);
     NormalizedPoint point;
     point.x = x.get<float>();
     point.y = y.get<float>();
@@ -155,6 +150,14 @@ NormalizedPoint readPoint(const json::Reader& record) {
         point.timeOffsetMillis = static_cast<uint32_t>(std::max<int32_t>(*offset, 0));
     }
     return point;
+}
+
+// Points of plain numbers in range all at once; any other array by the rules, point by point.
+std::vector<NormalizedPoint> readPoints(const json::Reader& array) {
+    if (auto points = array.mapPlainNumbers<NormalizedPoint>(pointKeys, &plainPoint)) {
+        return *std::move(points);
+    }
+    return array.mapElements<NormalizedPoint>(&readPoint);
 }
 
 std::optional<WrittenText> readText(const json::Reader& record) {
@@ -262,7 +265,7 @@ std::optional<Stroke> readStroke(const json::Reader& record) {
     const auto toolName = record["tool"].get<std::string>();
     const uint32_t argb = readColour(record["colorArgb"]);
     const float width = record["width"].get<float>();
-    std::vector<NormalizedPoint> points = record["points"].mapElements<NormalizedPoint>(&readPoint);
+    std::vector<NormalizedPoint> points = readPoints(record["points"]);
     const auto storedVersion = record["brushVersion"].getOr<int64_t>(1);
     std::vector<uint32_t> glitter;
     for (const json::Reader& value : elementsOrEmpty(record["glitterColors"])) {

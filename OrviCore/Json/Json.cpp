@@ -274,24 +274,23 @@ void Reader::findOnTape(std::span<const std::string_view> keys, std::span<TapeNo
     }
 }
 
-bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found) const {
-    if (!tape_->exists) {
-        return false;
-    }
-    // The tape is walked word by word, laid out as simdjson documents it; an element is nothing but the
-    // reference to its word.
+namespace {
+
+// The members `keys` of the object whose start is the tape's word `object`, into `found`, the last of
+// equal keys kept; false when one of them is neither missing nor a number. The tape is walked word by
+// word, laid out as simdjson documents it.
+bool plainNumbersAt(const simdjson::dom::document& document, size_t object,
+                    std::span<const std::string_view> keys, std::span<PlainNumber> found) {
     using simdjson::internal::tape_type;
-    const auto at = std::bit_cast<simdjson::internal::tape_ref>(elementOf(*tape_));
-    if (at.tape_ref_type() != tape_type::START_OBJECT) {
-        return false;
-    }
-    const uint64_t* words = at.doc->tape.get();
-    const uint8_t* strings = at.doc->string_buf.get();
-    const size_t end = at.matching_brace_index() - 1;
+    const uint64_t* words = document.tape.get();
+    const uint8_t* strings = document.string_buf.get();
+    // An object's word gives the word after its end.
+    const size_t end = static_cast<uint32_t>(words[object]) - 1;
+    std::ranges::fill(found, PlainNumber{});
     size_t next = 0;
     // Each member is its key's word, then its value's: a number's is followed by its eight bytes, and a
     // nested value's gives the word after its end.
-    for (size_t word = at.json_index + 1; word < end;) {
+    for (size_t word = object + 1; word < end;) {
         const uint8_t* keyText = strings + (words[word] & simdjson::internal::JSON_VALUE_MASK);
         uint32_t keyLength = 0;
         std::memcpy(&keyLength, keyText, sizeof keyLength);
@@ -321,6 +320,32 @@ bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::spa
             break;
         default:
             word += 2;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found,
+                                void* into, void (*reserve)(void*, size_t), void* context,
+                                bool (*take)(void*)) const {
+    if (!tape_->exists) {
+        return false;
+    }
+    using simdjson::internal::tape_type;
+    const auto at = std::bit_cast<simdjson::internal::tape_ref>(elementOf(*tape_));
+    if (at.tape_ref_type() != tape_type::START_ARRAY) {
+        return false;
+    }
+    reserve(into, simdjson::dom::array(elementOf(*tape_)).size());
+    const uint64_t* words = at.doc->tape.get();
+    const size_t end = at.matching_brace_index() - 1;
+    // Each element must start an object, whose word gives the next element's.
+    for (size_t word = at.json_index + 1; word < end; word = static_cast<uint32_t>(words[word])) {
+        if (static_cast<tape_type>(words[word] >> 56) != tape_type::START_OBJECT ||
+            !plainNumbersAt(*at.doc, word, keys, found) || !take(context)) {
+            return false;
         }
     }
     return true;
