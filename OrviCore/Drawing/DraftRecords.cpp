@@ -119,24 +119,26 @@ void writePoints(json::Sink& out, const std::vector<NormalizedPoint>& points) {
     out.numberObjects(pointKeys, numbers);
 }
 
-// A point of plain numbers in range, read without a reader for each of them.
-std::optional<NormalizedPoint> plainPoint(const std::array<json::PlainNumber, 4>& numbers) {
+// A point of plain numbers in range, read without a reader for each of them, field by field in its
+// place: a point made aside is stored in parts and read back whole, which stalls every copy.
+bool plainPoint(const std::array<json::PlainNumber, 4>& numbers, NormalizedPoint& point) {
     const auto& [pressure, t, x, y] = numbers;
     const auto pointX = x.as<float>();
     const auto pointY = y.as<float>();
     const auto pointPressure = pressure.as<float>();
     const auto offset = t.as<int32_t>();
     if (!pointX || !pointY || pressure.there != pointPressure.has_value() || t.there != offset.has_value()) {
-        return std::nullopt;
+        return false;
     }
-    NormalizedPoint point;
     point.x = *pointX;
     point.y = *pointY;
-    point.pressure = pointPressure;
-    if (offset) {
-        point.timeOffsetMillis = static_cast<uint32_t>(std::max<int32_t>(*offset, 0));
+    if (pointPressure) {
+        point.pressure.emplace(*pointPressure);
     }
-    return point;
+    if (offset) {
+        point.timeOffsetMillis.emplace(static_cast<uint32_t>(std::max<int32_t>(*offset, 0)));
+    }
+    return true;
 }
 
 NormalizedPoint readPoint(const json::Reader& record) {

@@ -151,23 +151,19 @@ class Reader {
 
     // What `make` makes of the members `keys` of each element of this array, in order, when it is an
     // array on the tape of a fast document whose every element is an object whose members under `keys`
-    // are each missing or a number, and `make` makes something of each; none otherwise. A stroke's
-    // points are read this way, without a reader for any of them; a caller reads an array that gives
-    // none through `mapElements`, which applies the rules.
+    // are each missing or a number, and `make` makes something of each; none otherwise. `make` fills in
+    // the element it is handed in its place, and says whether it could. A stroke's points are read this
+    // way, without a reader for any of them; a caller reads an array that gives none through
+    // `mapElements`, which applies the rules.
     template <class T, size_t N, class Make>
     std::optional<std::vector<T>> mapPlainNumbers(const std::string_view (&keys)[N], Make&& make) const {
+        static_assert(N <= 8, "at most eight keys are looked for on the tape");
         std::vector<T> mapped;
         std::array<PlainNumber, N> found;
         const auto reserve = [](void* into, size_t count) {
             static_cast<std::vector<T>*>(into)->reserve(count);
         };
-        auto each = [&mapped, &make, &found] {
-            std::optional<T> made = make(std::as_const(found));
-            if (made) {
-                mapped.push_back(*std::move(made));
-            }
-            return made.has_value();
-        };
+        auto each = [&mapped, &make, &found] { return make(std::as_const(found), mapped.emplace_back()); };
         const auto take = [](void* context) { return (*static_cast<decltype(each)*>(context))(); };
         if (!tape_ || !plainNumbersOnTape(keys, found, &mapped, reserve, &each, take)) {
             return std::nullopt;

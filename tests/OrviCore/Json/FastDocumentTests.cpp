@@ -93,8 +93,10 @@ TEST(FastDocument, FieldsFindWhatLookupFindsInAnyOrder) {
 TEST(FastDocument, PlainNumbersAreWhatTheReaderWouldRead) {
     using Numbers = std::array<json::PlainNumber, 2>;
     const auto plainNumbers = [](const json::Reader& array) {
-        return array.mapPlainNumbers<Numbers>({"a", "b"},
-                                              [](const Numbers& numbers) { return std::optional(numbers); });
+        return array.mapPlainNumbers<Numbers>({"a", "b"}, [](const Numbers& numbers, Numbers& into) {
+            into = numbers;
+            return true;
+        });
     };
     // Each member as a float and as a 32-bit integer is what a reader reads without an error, or none.
     for (const char* text :
@@ -119,6 +121,19 @@ TEST(FastDocument, PlainNumbersAreWhatTheReaderWouldRead) {
         }
     }
     EXPECT_EQ(plainNumbers(json::Reader(*json::FastDocument::parse("[]")))->size(), 0u);
+    // Keys are told apart by every byte, past the eighth too, and a key is not one it begins.
+    const auto longKeys =
+        json::Reader(
+            *json::FastDocument::parse(R"([{"pressure1":1,"pressure":2,"pressur":3,"pressure12":4}])"))
+            .mapPlainNumbers<std::array<double, 3>>(
+                {"pressure", "pressure12", "pressure2"},
+                [](const std::array<json::PlainNumber, 3>& numbers, std::array<double, 3>& into) {
+                    into = {numbers[0].number, numbers[1].number, numbers[2].there ? 1.0 : 0.0};
+                    return true;
+                });
+    ASSERT_TRUE(longKeys);
+    EXPECT_EQ(longKeys->front(), (std::array<double, 3>{2, 4, 0}));
+
     // An array holding anything but objects of numbers is left to the reader's rules, whole.
     for (const char* text : {R"([{"a":1},{"a":null}])", R"([{"b":"1"}])", R"([{"a":[1]}])",
                              R"([{"a":18446744073709551615}])", R"([{"a":1},[1]])", R"({"a":1})", R"(1)"}) {
@@ -128,8 +143,9 @@ TEST(FastDocument, PlainNumbersAreWhatTheReaderWouldRead) {
     // And so is one whose numbers the caller refuses.
     const auto refusingSecond =
         json::Reader(*json::FastDocument::parse(R"([{"a":1},{"a":2},{"a":3}])"))
-            .mapPlainNumbers<double>({"a", "b"}, [](const Numbers& numbers) {
-                return numbers[0].number == 2 ? std::nullopt : std::optional(numbers[0].number);
+            .mapPlainNumbers<double>({"a", "b"}, [](const Numbers& numbers, double& into) {
+                into = numbers[0].number;
+                return into != 2;
             });
     EXPECT_FALSE(refusingSecond);
 }
