@@ -156,7 +156,10 @@ NormalizedPoint readPoint(const json::Reader& record) {
 
 // Points of plain numbers in range all at once; any other array by the rules, point by point.
 std::vector<NormalizedPoint> readPoints(const json::Reader& array) {
-    if (auto points = array.mapPlainNumbers<NormalizedPoint>(pointKeys, &plainPoint)) {
+    const auto plain = [](const std::array<json::PlainNumber, 4>& numbers, NormalizedPoint& point) {
+        return plainPoint(numbers, point);
+    };
+    if (auto points = array.mapPlainNumbers<NormalizedPoint>(pointKeys, plain)) {
         return *std::move(points);
     }
     return array.mapElements<NormalizedPoint>(&readPoint);
@@ -261,20 +264,26 @@ json::Value stroke(const Stroke& stroke) {
 
 std::optional<Stroke> readStroke(const json::Reader& record) {
     require(record);
-    auto strokeID = record["strokeId"].get<std::string>();
-    auto authorUserID = record["authorUserId"].get<std::string>();
-    auto authorDeviceID = record["authorDeviceId"].get<std::string>();
-    const auto toolName = record["tool"].get<std::string>();
-    const uint32_t argb = readColour(record["colorArgb"]);
-    const float width = record["width"].get<float>();
-    std::vector<NormalizedPoint> points = readPoints(record["points"]);
-    const auto storedVersion = record["brushVersion"].getOr<int64_t>(1);
+    // Found in one pass over the record, in the order it is written in; read in the order that gives
+    // the first error.
+    const auto [deviceField, userField, recipeRecord, versionField, colourField, glitterField, pointsField,
+                idField, toolField, widthField] =
+        record.fields({"authorDeviceId", "authorUserId", "brushRecipe", "brushVersion", "colorArgb",
+                       "glitterColors", "points", "strokeId", "tool", "width"});
+    auto strokeID = idField.get<std::string>();
+    auto authorUserID = userField.get<std::string>();
+    auto authorDeviceID = deviceField.get<std::string>();
+    const auto toolName = toolField.get<std::string>();
+    const uint32_t argb = readColour(colourField);
+    const float width = widthField.get<float>();
+    std::vector<NormalizedPoint> points = readPoints(pointsField);
+    const auto storedVersion = versionField.getOr<int64_t>(1);
     std::vector<uint32_t> glitter;
-    for (const json::Reader& value : elementsOrEmpty(record["glitterColors"])) {
+    for (const json::Reader& value : elementsOrEmpty(glitterField)) {
         glitter.push_back(readColour(value));
     }
     std::optional<BrushRecipe> recipe;
-    if (const json::Reader recipeRecord = record["brushRecipe"]; recipeRecord.present()) {
+    if (recipeRecord.present()) {
         // A refused recipe is recorded on the reader and refuses the whole document.
         if (auto read = BrushRecipe::fromJson(recipeRecord)) {
             recipe = *std::move(read);
