@@ -156,6 +156,7 @@ NormalizedPoint readPoint(const json::Reader& record) {
 
 // Points of plain numbers in range all at once; any other array by the rules, point by point.
 std::vector<NormalizedPoint> readPoints(const json::Reader& array) {
+    // A lambda of its own, which the walk inlines where it would call a function's address.
     const auto plain = [](const std::array<json::PlainNumber, 4>& numbers, NormalizedPoint& point) {
         return plainPoint(numbers, point);
     };
