@@ -146,4 +146,5 @@ BENCHMARK(sqliteInQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
-ORVI_RATIOS_MAIN({"rebuildCards/500", "rebuildCards/0"}, {"readsDrafts/real_time", "sqliteInQuery/real_time"})
+ORVI_RATIOS_MAIN({"rebuildCards/500", "rebuildCards/0"},
+                 {"readsDrafts/real_time", "sqliteInQuery/real_time", "<= 1.3"})

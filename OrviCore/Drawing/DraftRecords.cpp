@@ -93,10 +93,12 @@ void require(const json::Reader& record) {
     }
 }
 
+// A point's members, in key order.
+constexpr std::string_view pointKeys[]{"pressure", "t", "x", "y"};
+
 void writePoints(json::Sink& out, const std::vector<NormalizedPoint>& points) {
-    static constexpr std::string_view keys[]{"pressure", "t", "x", "y"};
     std::vector<json::Number> numbers;
-    numbers.reserve(points.size() * std::size(keys));
+    numbers.reserve(points.size() * std::size(pointKeys));
     // Each number is made in its place: a number made aside and copied in is stored in two parts and
     // read back whole, which stalls every copy.
     for (const NormalizedPoint& point : points) {
@@ -114,39 +116,34 @@ void writePoints(json::Sink& out, const std::vector<NormalizedPoint>& points) {
         numbers.emplace_back(std::in_place_type<float>, point.y);
     }
     out.key("points");
-    out.numberObjects(keys, numbers);
+    out.numberObjects(pointKeys, numbers);
 }
 
-// A point of plain numbers in range, read without a reader for each of them.
-std::optional<NormalizedPoint> plainPoint(const json::Reader& record) {
-    const auto numbers = record.plainNumbers({"pressure", "t", "x", "y"});
-    if (!numbers) {
-        return std::nullopt;
-    }
-    const auto& [pressure, t, x, y] = *numbers;
+// A point of plain numbers in range, read without a reader for each of them, field by field in its
+// place: a point made aside is stored in parts and read back whole, which stalls every copy.
+bool plainPoint(const std::array<json::PlainNumber, 4>& numbers, NormalizedPoint& point) {
+    const auto& [pressure, t, x, y] = numbers;
     const auto pointX = x.as<float>();
     const auto pointY = y.as<float>();
     const auto pointPressure = pressure.as<float>();
     const auto offset = t.as<int32_t>();
     if (!pointX || !pointY || pressure.there != pointPressure.has_value() || t.there != offset.has_value()) {
-        return std::nullopt;
+        return false;
     }
-    NormalizedPoint point;
     point.x = *pointX;
     point.y = *pointY;
-    point.pressure = pointPressure;
-    if (offset) {
-        point.timeOffsetMillis = static_cast<uint32_t>(std::max<int32_t>(*offset, 0));
+    if (pointPressure) {
+        point.pressure.emplace(*pointPressure);
     }
-    return point;
+    if (offset) {
+        point.timeOffsetMillis.emplace(static_cast<uint32_t>(std::max<int32_t>(*offset, 0)));
+    }
+    return true;
 }
 
 NormalizedPoint readPoint(const json::Reader& record) {
-    if (const auto point = plainPoint(record)) {
-        return *point;
-    }
     require(record);
-    const auto [pressure, t, x, y] = record.fields({"pressure", "t", "x", "y"});
+    const auto [pressure, t, x, y] = record.fields(pointKeys);
     NormalizedPoint point;
     point.x = x.get<float>();
     point.y = y.get<float>();
@@ -155,6 +152,18 @@ NormalizedPoint readPoint(const json::Reader& record) {
         point.timeOffsetMillis = static_cast<uint32_t>(std::max<int32_t>(*offset, 0));
     }
     return point;
+}
+
+// Points of plain numbers in range all at once; any other array by the rules, point by point.
+std::vector<NormalizedPoint> readPoints(const json::Reader& array) {
+    // A lambda of its own, which the walk inlines where it would call a function's address.
+    const auto plain = [](const std::array<json::PlainNumber, 4>& numbers, NormalizedPoint& point) {
+        return plainPoint(numbers, point);
+    };
+    if (auto points = array.mapPlainNumbers<NormalizedPoint>(pointKeys, plain)) {
+        return *std::move(points);
+    }
+    return array.mapElements<NormalizedPoint>(&readPoint);
 }
 
 std::optional<WrittenText> readText(const json::Reader& record) {
@@ -256,20 +265,26 @@ json::Value stroke(const Stroke& stroke) {
 
 std::optional<Stroke> readStroke(const json::Reader& record) {
     require(record);
-    auto strokeID = record["strokeId"].get<std::string>();
-    auto authorUserID = record["authorUserId"].get<std::string>();
-    auto authorDeviceID = record["authorDeviceId"].get<std::string>();
-    const auto toolName = record["tool"].get<std::string>();
-    const uint32_t argb = readColour(record["colorArgb"]);
-    const float width = record["width"].get<float>();
-    std::vector<NormalizedPoint> points = record["points"].mapElements<NormalizedPoint>(&readPoint);
-    const auto storedVersion = record["brushVersion"].getOr<int64_t>(1);
+    // Found in one pass over the record, in the order it is written in; read in the order that gives
+    // the first error.
+    const auto [deviceField, userField, recipeRecord, versionField, colourField, glitterField, pointsField,
+                idField, toolField, widthField] =
+        record.fields({"authorDeviceId", "authorUserId", "brushRecipe", "brushVersion", "colorArgb",
+                       "glitterColors", "points", "strokeId", "tool", "width"});
+    auto strokeID = idField.get<std::string>();
+    auto authorUserID = userField.get<std::string>();
+    auto authorDeviceID = deviceField.get<std::string>();
+    const auto toolName = toolField.get<std::string>();
+    const uint32_t argb = readColour(colourField);
+    const float width = widthField.get<float>();
+    std::vector<NormalizedPoint> points = readPoints(pointsField);
+    const auto storedVersion = versionField.getOr<int64_t>(1);
     std::vector<uint32_t> glitter;
-    for (const json::Reader& value : elementsOrEmpty(record["glitterColors"])) {
+    for (const json::Reader& value : elementsOrEmpty(glitterField)) {
         glitter.push_back(readColour(value));
     }
     std::optional<BrushRecipe> recipe;
-    if (const json::Reader recipeRecord = record["brushRecipe"]; recipeRecord.present()) {
+    if (recipeRecord.present()) {
         // A refused recipe is recorded on the reader and refuses the whole document.
         if (auto read = BrushRecipe::fromJson(recipeRecord)) {
             recipe = *std::move(read);

@@ -82,6 +82,45 @@ size_t sizeOf(size_t byteCount, bool padded) {
     }
     return at;
 }
+
+// The other way, 32 digits at a time to 24 bytes, for all but the last group: the bytes decoded, or
+// none for a character outside the standard alphabet. Each character's high and low four bits look
+// up flags that meet only where it is no digit; its high four bits (and whether it is '/') then look
+// up the offset from it to its six bits, and two multiplications pack those bits together.
+[[gnu::target("avx2")]] std::optional<size_t> decodeWide(std::string_view text, uint8_t* out) {
+    const __m256i lowFlags = _mm256_setr_epi8(
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A, //
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highFlags = _mm256_setr_epi8(
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, //
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m256i offsets = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, //
+                                             0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i slash = _mm256_set1_epi8('/');
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    // Each lane's twelve bytes in order, and then both lanes' together.
+    const __m256i packed = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, //
+                                            2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    size_t at = 0;
+    for (; at + 32 < text.size(); at += 32, out += 24) {
+        const __m256i digits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + at));
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi32(digits, 4), nibble);
+        if (!_mm256_testz_si256(_mm256_shuffle_epi8(lowFlags, _mm256_and_si256(digits, nibble)),
+                                _mm256_shuffle_epi8(highFlags, high))) {
+            return std::nullopt;
+        }
+        const __m256i offset =
+            _mm256_shuffle_epi8(offsets, _mm256_add_epi8(_mm256_cmpeq_epi8(digits, slash), high));
+        const __m256i sixes = _mm256_add_epi8(digits, offset);
+        const __m256i pairs = _mm256_maddubs_epi16(sixes, _mm256_set1_epi32(0x01400140));
+        const __m256i threes = _mm256_permutevar8x32_epi32(
+            _mm256_shuffle_epi8(_mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000)), packed),
+            _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(threes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(threes, 1));
+    }
+    return at / 4 * 3;
+}
 #endif
 
 // Written through a pointer: a fill's mask is hundreds of kilobytes.
@@ -163,7 +202,19 @@ std::optional<std::vector<uint8_t>> decode(std::string_view text) {
     std::vector<uint8_t> bytes(groups * 3 - padding);
     const auto digit = [&text](size_t at) { return int32_t{decodeTable[static_cast<uint8_t>(text[at])]}; };
     uint8_t* out = bytes.data();
-    for (size_t g = 0; g + 1 < groups; ++g, out += 3) {
+    size_t g = 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        const std::optional<size_t> decoded = decodeWide(text, out);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        g = *decoded / 3;
+        out += *decoded;
+    }
+#endif
+    for (; g + 1 < groups; ++g, out += 3) {
         const size_t i = g * 4;
         const int32_t a = digit(i), b = digit(i + 1), c = digit(i + 2), d = digit(i + 3);
         // A character outside the alphabet is −1, which the or of the four keeps negative.

@@ -5,7 +5,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <deque>
 #include <ranges>
@@ -274,31 +276,75 @@ void Reader::findOnTape(std::span<const std::string_view> keys, std::span<TapeNo
     }
 }
 
-bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found) const {
-    if (!tape_->exists) {
-        return false;
+namespace {
+
+// The keys of the objects of numbers being read, each with its first eight bytes as one word (zero
+// beyond its end), so that a key of the tape is found with a comparison of words: simdjson leaves
+// room enough after its strings to read eight bytes from any of them.
+class WantedKeys {
+  public:
+    static constexpr size_t most = 8;
+
+    explicit WantedKeys(std::span<const std::string_view> keys) : keys_(keys) {
+        assert(keys.size() <= most);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            std::memcpy(&words_[i], keys[i].data(), std::min<size_t>(keys[i].size(), sizeof(uint64_t)));
+        }
     }
-    // The tape is walked word by word, laid out as simdjson documents it; an element is nothing but the
-    // reference to its word.
+
+    size_t size() const { return keys_.size(); }
+
+    // The index of the key of the tape whose length is followed by `text`, looked for first at `next`,
+    // the one after the last key matched, as records are written in the order of their keys;
+    // `size()` for none.
+    size_t find(const uint8_t* text, uint32_t length, size_t next) const {
+        uint64_t word = 0;
+        std::memcpy(&word, text, sizeof word);
+        if (length < sizeof word) {
+            const uint64_t kept = (uint64_t{1} << (8 * length)) - 1;
+            word &= std::endian::native == std::endian::little ? kept : ~(~uint64_t{0} >> (8 * length));
+        }
+        const auto matches = [&](size_t i) {
+            return keys_[i].size() == length && words_[i] == word &&
+                   (length <= sizeof word ||
+                    sameKey(keys_[i], std::string_view(reinterpret_cast<const char*>(text), length)));
+        };
+        if (next < keys_.size() && matches(next)) {
+            return next;
+        }
+        size_t i = 0;
+        while (i < keys_.size() && !matches(i)) {
+            ++i;
+        }
+        return i;
+    }
+
+  private:
+    std::span<const std::string_view> keys_;
+    std::array<uint64_t, most> words_{};
+};
+
+// The members `keys` of the object whose start is the tape's word `object`, into `found`, the last of
+// equal keys kept; false when one of them is neither missing nor a number. The tape is walked word by
+// word, laid out as simdjson documents it.
+bool plainNumbersAt(const simdjson::dom::document& document, size_t object, const WantedKeys& keys,
+                    std::span<PlainNumber> found) {
     using simdjson::internal::tape_type;
-    const auto at = std::bit_cast<simdjson::internal::tape_ref>(elementOf(*tape_));
-    if (at.tape_ref_type() != tape_type::START_OBJECT) {
-        return false;
-    }
-    const uint64_t* words = at.doc->tape.get();
-    const uint8_t* strings = at.doc->string_buf.get();
-    const size_t end = at.matching_brace_index() - 1;
+    const uint64_t* words = document.tape.get();
+    const uint8_t* strings = document.string_buf.get();
+    // An object's word gives the word after its end.
+    const size_t end = static_cast<uint32_t>(words[object]) - 1;
+    std::ranges::fill(found, PlainNumber{});
     size_t next = 0;
     // Each member is its key's word, then its value's: a number's is followed by its eight bytes, and a
     // nested value's gives the word after its end.
-    for (size_t word = at.json_index + 1; word < end;) {
+    for (size_t word = object + 1; word < end;) {
         const uint8_t* keyText = strings + (words[word] & simdjson::internal::JSON_VALUE_MASK);
         uint32_t keyLength = 0;
         std::memcpy(&keyLength, keyText, sizeof keyLength);
-        const std::string_view key(reinterpret_cast<const char*>(keyText + sizeof keyLength), keyLength);
         const uint64_t value = words[word + 1];
         const auto type = static_cast<tape_type>(value >> 56);
-        const size_t match = matchKey(key, keys, next);
+        const size_t match = keys.find(keyText + sizeof keyLength, keyLength, next);
         if (type == tape_type::INT64 && match < keys.size()) {
             const auto integer = std::bit_cast<int64_t>(words[word + 2]);
             // As a reader converts an integer it reads as a float.
@@ -321,6 +367,33 @@ bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::spa
             break;
         default:
             word += 2;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Reader::plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found,
+                                void* into, void (*reserve)(void*, size_t), void* context,
+                                bool (*take)(void*)) const {
+    if (!tape_->exists) {
+        return false;
+    }
+    using simdjson::internal::tape_type;
+    const auto at = std::bit_cast<simdjson::internal::tape_ref>(elementOf(*tape_));
+    if (at.tape_ref_type() != tape_type::START_ARRAY) {
+        return false;
+    }
+    reserve(into, simdjson::dom::array(elementOf(*tape_)).size());
+    const WantedKeys wanted(keys);
+    const uint64_t* words = at.doc->tape.get();
+    const size_t end = at.matching_brace_index() - 1;
+    // Each element must start an object, whose word gives the next element's.
+    for (size_t word = at.json_index + 1; word < end; word = static_cast<uint32_t>(words[word])) {
+        if (static_cast<tape_type>(words[word] >> 56) != tape_type::START_OBJECT ||
+            !plainNumbersAt(*at.doc, word, wanted, found) || !take(context)) {
+            return false;
         }
     }
     return true;

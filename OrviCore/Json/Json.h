@@ -149,16 +149,26 @@ class Reader {
         (std::make_index_sequence<N>{});
     }
 
-    // The members `keys` of this object when it is one on the tape of a fast document and each of them
-    // is missing or a number, none otherwise: a point's four numbers without a reader for each. A
-    // caller reads what gives none, or a number it cannot take, through `fields`, which applies the rules.
-    template <size_t N>
-    std::optional<std::array<PlainNumber, N>> plainNumbers(const std::string_view (&keys)[N]) const {
-        std::array<PlainNumber, N> found{};
-        if (!tape_ || !plainNumbersOnTape(keys, found)) {
+    // What `make` makes of the members `keys` of each element of this array, in order, when it is an
+    // array on the tape of a fast document whose every element is an object whose members under `keys`
+    // are each missing or a number, and `make` makes something of each; none otherwise. `make` fills in
+    // the element it is handed in its place, and says whether it could. A stroke's points are read this
+    // way, without a reader for any of them; a caller reads an array that gives none through
+    // `mapElements`, which applies the rules.
+    template <class T, size_t N, class Make>
+    std::optional<std::vector<T>> mapPlainNumbers(const std::string_view (&keys)[N], Make&& make) const {
+        static_assert(N <= 8, "at most eight keys are looked for on the tape");
+        std::vector<T> mapped;
+        std::array<PlainNumber, N> found;
+        const auto reserve = [](void* into, size_t count) {
+            static_cast<std::vector<T>*>(into)->reserve(count);
+        };
+        auto each = [&mapped, &make, &found] { return make(std::as_const(found), mapped.emplace_back()); };
+        const auto take = [](void* context) { return (*static_cast<decltype(each)*>(context))(); };
+        if (!tape_ || !plainNumbersOnTape(keys, found, &mapped, reserve, &each, take)) {
             return std::nullopt;
         }
-        return found;
+        return mapped;
     }
 
     // Present means there and not null; missing means not there at all (a null is there).
@@ -319,8 +329,10 @@ class Reader {
                        void (*visit)(void*, const Reader&)) const;
     // The nodes of the members `keys` of this object of a fast document, the last of equal keys.
     void findOnTape(std::span<const std::string_view> keys, std::span<TapeNode> found) const;
-    // What `plainNumbers` gives, into `found`; false where it gives none.
-    bool plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found) const;
+    // The members of each element, as `mapPlainNumbers` reads them, into `found`, each then handed to
+    // `take`: the array's count to `reserve` first. False where `mapPlainNumbers` gives none.
+    bool plainNumbersOnTape(std::span<const std::string_view> keys, std::span<PlainNumber> found, void* into,
+                            void (*reserve)(void*, size_t), void* context, bool (*take)(void*)) const;
     // The value as that type, or none for a value of another type.
     std::optional<bool> asBoolean() const;
     std::optional<Integer> asInteger() const;

@@ -426,6 +426,135 @@ static_assert([] {
     }
 }
 
+// The same where the processor has AVX2 alone, four at a time. Only a J of 8 to 12 can be written as
+// 0.000ddd: c is below 10·2^24 (10^J is at most ten times 2^s), so under 10^(J−4) for any larger J.
+// Those five grids' entries fit 32 bits but for the bounds' fraction, and are looked up by J − 8 in
+// registers, a larger J taking a sixth entry no c reaches; the products of the lanes that can be kept
+// are then those of 32-bit numbers, and 1 is c's only ninth digit.
+struct ByFiveSteps {
+    std::array<uint32_t, 8> coarseFive{};
+    std::array<uint32_t, 8> fractionFrom{};
+    std::array<uint32_t, 8> gapLow{};
+    std::array<uint32_t, 8> gapHigh{};
+};
+
+constexpr ByFiveSteps byFiveSteps = [] {
+    ByFiveSteps table;
+    for (size_t entry = 0; entry < 5; ++entry) {
+        table.coarseFive[entry] = static_cast<uint32_t>(byStep.coarseFive[entry + 7]);
+        table.fractionFrom[entry] = static_cast<uint32_t>(byStep.fractionFrom[entry + 7]);
+        table.gapLow[entry] = static_cast<uint32_t>(byStep.gapFraction[entry + 7]);
+        table.gapHigh[entry] = static_cast<uint32_t>(byStep.gapFraction[entry + 7] >> 32);
+    }
+    table.fractionFrom[5] = std::numeric_limits<uint32_t>::max();
+    return table;
+}();
+static_assert(byStep.coarseFive[11] < uint64_t{1} << 32 && byStep.fractionFrom[11] < uint64_t{1} << 32);
+
+[[gnu::target("avx2")]] __m256i all4(uint64_t value) {
+    return _mm256_set1_epi64x(static_cast<long long>(value));
+}
+
+// The entry of each lane's index, in its low half; the high half is entry 7's, which is none.
+[[gnu::target("avx2")]] __m256i lookUpFour(const std::array<uint32_t, 8>& table, __m256i index) {
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data())),
+                                       index);
+}
+
+[[gnu::target("avx2")]] void prepareFour(const float* values, size_t count, PreparedNumber* prepared) {
+    const __m256i one = all4(1);
+    const __m256i none = _mm256_setzero_si256();
+    for (size_t at = 0; at < count; at += 4) {
+        const __m256i bits =
+            _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at)));
+        const __m256i fraction = _mm256_and_si256(bits, all4(0x7FFFFF));
+        const __m256i s =
+            _mm256_sub_epi64(all4(150), _mm256_and_si256(_mm256_srli_epi64(bits, 23), all4(0xFF)));
+        const __m256i below1 = _mm256_andnot_si256(
+            _mm256_cmpeq_epi64(fraction, none),
+            _mm256_and_si256(_mm256_cmpgt_epi64(s, all4(23)), _mm256_cmpgt_epi64(all4(51), s)));
+        const __m256i steps = _mm256_add_epi64(_mm256_srli_epi64(_mm256_mul_epu32(s, all4(1233)), 12), one);
+        const __m256i shift = _mm256_sub_epi64(s, steps);
+        // J − 8, at most 5, in the low half of each lane; lanes out of the range take whatever entry
+        // that gives, and are not kept.
+        const __m256i entry = _mm256_or_si256(
+            _mm256_and_si256(_mm256_min_epu32(_mm256_sub_epi64(steps, all4(8)), all4(5)), all4(0xFFFFFFFF)),
+            all4(uint64_t{7} << 32));
+        const __m256i five = lookUpFour(byFiveSteps.coarseFive, entry);
+        const __m256i coarse = _mm256_mul_epu32(_mm256_or_si256(fraction, all4(uint64_t{1} << 23)), five);
+        const __m256i fine = _mm256_add_epi64(coarse, _mm256_slli_epi64(coarse, 2));
+        const __m256i unit = _mm256_sllv_epi64(one, shift);
+        const __m256i fineMask = _mm256_sub_epi64(unit, one);
+        const __m256i fineHalf = _mm256_srli_epi64(unit, 1);
+        const __m256i reach = _mm256_srli_epi64(_mm256_sub_epi64(five, one), 1);
+        const __m256i coarseReads = _mm256_cmpgt_epi64(
+            five, _mm256_and_si256(_mm256_add_epi64(coarse, reach), _mm256_add_epi64(fineMask, unit)));
+        const __m256i tie =
+            _mm256_andnot_si256(coarseReads, _mm256_cmpeq_epi64(_mm256_and_si256(fine, fineMask), fineHalf));
+        const __m256i coarseC =
+            _mm256_srlv_epi64(_mm256_add_epi64(coarse, unit), _mm256_add_epi64(shift, one));
+        const __m256i c = _mm256_blendv_epi8(
+            _mm256_srlv_epi64(_mm256_add_epi64(fine, fineHalf), shift),
+            _mm256_add_epi64(_mm256_slli_epi64(coarseC, 3), _mm256_slli_epi64(coarseC, 1)), coarseReads);
+        const __m256i difference = _mm256_sub_epi64(_mm256_sllv_epi64(c, shift), fine);
+        const __m256i sign = _mm256_cmpgt_epi64(none, difference);
+        const __m256i off = _mm256_sub_epi64(_mm256_xor_si256(difference, sign), sign);
+        // As `clearOfDoubleBounds`, the fraction's low 64 bits of 32-bit products (`off` is below
+        // 2^32 where J is 12 or less), compared without a sign as signed numbers with their top bit
+        // flipped.
+        const __m256i gapFraction = _mm256_add_epi64(
+            _mm256_mul_epu32(off, lookUpFour(byFiveSteps.gapLow, entry)),
+            _mm256_slli_epi64(_mm256_mul_epu32(off, lookUpFour(byFiveSteps.gapHigh, entry)), 32));
+        constexpr uint64_t margin = uint64_t{1} << 56;
+        const __m256i near = _mm256_cmpgt_epi64(all4(2 * margin + (uint64_t{1} << 63)),
+                                                _mm256_sub_epi64(gapFraction, all4(-margin)));
+        const __m256i ready = _mm256_andnot_si256(
+            _mm256_or_si256(_mm256_or_si256(tie, near),
+                            _mm256_cmpgt_epi64(lookUpFour(byFiveSteps.fractionFrom, entry), c)),
+            below1);
+        // As the lanes of eight above, each of whose products of c's digits fits the lanes it is
+        // made in here: 32 bits and then 16.
+        const __m256i ninth = _mm256_and_si256(_mm256_cmpgt_epi64(c, all4(99999999)), one);
+        const __m256i last =
+            _mm256_sub_epi64(c, _mm256_and_si256(_mm256_sub_epi64(none, ninth), all4(100000000)));
+        const __m256i high = _mm256_srli_epi64(_mm256_mul_epu32(last, all4(0xD1B71759)), 45);
+        const __m256i halves = _mm256_or_si256(
+            high, _mm256_slli_epi64(_mm256_sub_epi64(last, _mm256_mul_epu32(high, all4(10000))), 32));
+        const __m256i hundreds =
+            _mm256_and_si256(_mm256_srli_epi64(_mm256_mullo_epi32(halves, _mm256_set1_epi32(10486)), 20),
+                             all4(0x0000007F0000007F));
+        const __m256i pairs = _mm256_or_si256(
+            _mm256_slli_epi64(_mm256_sub_epi64(halves, _mm256_mullo_epi32(hundreds, _mm256_set1_epi32(100))),
+                              16),
+            hundreds);
+        const __m256i tens =
+            _mm256_and_si256(_mm256_srli_epi64(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10),
+                             all4(0x000F000F000F000F));
+        const __m256i numerals = _mm256_or_si256(
+            _mm256_slli_epi64(_mm256_sub_epi64(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8),
+            tens);
+        const __m256i digits = _mm256_add_epi64(numerals, all4(0x3030303030303030));
+        // Trailing zeros are the digits' zero bytes once each byte is spread into those below it.
+        __m256i spread = _mm256_or_si256(numerals, _mm256_srli_epi64(numerals, 8));
+        spread = _mm256_or_si256(spread, _mm256_srli_epi64(spread, 16));
+        spread = _mm256_or_si256(spread, _mm256_srli_epi64(spread, 32));
+        const __m256i trailing =
+            _mm256_sad_epu8(_mm256_and_si256(_mm256_cmpeq_epi8(spread, none), _mm256_set1_epi8(1)), none);
+        const __m256i length = _mm256_sub_epi64(_mm256_add_epi64(steps, all4(2)), trailing);
+        const __m256i rest =
+            _mm256_or_si256(_mm256_or_si256(_mm256_add_epi64(ninth, all4('0')), _mm256_slli_epi64(steps, 8)),
+                            _mm256_or_si256(_mm256_slli_epi64(_mm256_srli_epi64(bits, 31), 16),
+                                            _mm256_slli_epi64(length, 24)));
+        const __m256i kept = _mm256_and_si256(ready, rest);
+        // Each float's digits, then the rest of it.
+        const __m256i firstOfPairs = _mm256_unpacklo_epi64(digits, kept);
+        const __m256i secondOfPairs = _mm256_unpackhi_epi64(digits, kept);
+        auto* into = reinterpret_cast<__m256i*>(prepared + at);
+        _mm256_storeu_si256(into, _mm256_permute2x128_si256(firstOfPairs, secondOfPairs, 0x20));
+        _mm256_storeu_si256(into + 1, _mm256_permute2x128_si256(firstOfPairs, secondOfPairs, 0x31));
+    }
+}
+
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -433,33 +562,49 @@ static_assert([] {
 
 } // namespace
 
-bool preparesNumbers() {
+namespace {
+
+using Preparer = void (*)(const float*, size_t, PreparedNumber*);
+
+// The widest way this processor has of preparing floats, for a count that is a multiple of 8; none
+// where it finds them one by one.
+Preparer preparer() {
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                             __builtin_cpu_supports("avx512cd");
-    return wide;
+    static const Preparer chosen = []() -> Preparer {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+            __builtin_cpu_supports("avx512cd")) {
+            return &prepareWide;
+        }
+        return __builtin_cpu_supports("avx2") ? &prepareFour : nullptr;
+    }();
+    return chosen;
 #else
-    return false;
+    return nullptr;
 #endif
+}
+
+} // namespace
+
+bool preparesNumbers() {
+    return preparer() != nullptr;
 }
 
 void prepareNumbers(std::span<const float> values, std::span<PreparedNumber> prepared) {
     assert(prepared.size() == values.size());
-#if defined(__x86_64__)
-    if (preparesNumbers()) {
-        const size_t whole = values.size() / 8 * 8;
-        prepareWide(values.data(), whole, prepared.data());
-        // The last few through a group of eight of their own.
-        std::array<float, 8> rest{};
-        std::array<PreparedNumber, 8> restPrepared{};
-        std::ranges::copy(values.subspan(whole), rest.begin());
-        prepareWide(rest.data(), rest.size(), restPrepared.data());
-        std::ranges::copy_n(restPrepared.begin(), static_cast<ptrdiff_t>(values.size() - whole),
-                            prepared.begin() + static_cast<ptrdiff_t>(whole));
+    const Preparer prepare = preparer();
+    if (prepare == nullptr) {
+        std::ranges::fill(prepared, PreparedNumber{});
         return;
     }
-#endif
-    std::ranges::fill(prepared, PreparedNumber{});
+    const size_t whole = values.size() / 8 * 8;
+    prepare(values.data(), whole, prepared.data());
+    // The last few through a group of eight of their own.
+    std::array<float, 8> rest{};
+    std::array<PreparedNumber, 8> restPrepared{};
+    std::ranges::copy(values.subspan(whole), rest.begin());
+    prepare(rest.data(), rest.size(), restPrepared.data());
+    std::ranges::copy_n(restPrepared.begin(), static_cast<ptrdiff_t>(values.size() - whole),
+                        prepared.begin() + static_cast<ptrdiff_t>(whole));
 }
 
 char* writeInteger(int64_t value, char* out) {

@@ -15,7 +15,7 @@ inline constexpr int numberRoom = 32;
 char* writeNumber(float value, char* out);
 
 // The text `writeNumber` gives a float below 1 that it writes as 0.000ddd, found for many floats at
-// once where the processor can (with AVX-512): "0." and J digits, of which those up to the last eight
+// once where the processor can (with AVX-512 or AVX2): "0." and J digits, of which those up to the last eight
 // stand over zeros, less the zeros they end in.
 struct PreparedNumber {
     uint64_t lastEight = 0; // the last eight of the J digits, in memory order

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 using namespace orvi;
 
 namespace {
@@ -87,29 +91,61 @@ TEST(FastDocument, FieldsFindWhatLookupFindsInAnyOrder) {
 }
 
 TEST(FastDocument, PlainNumbersAreWhatTheReaderWouldRead) {
+    using Numbers = std::array<json::PlainNumber, 2>;
+    const auto plainNumbers = [](const json::Reader& array) {
+        return array.mapPlainNumbers<Numbers>({"a", "b"}, [](const Numbers& numbers, Numbers& into) {
+            into = numbers;
+            return true;
+        });
+    };
     // Each member as a float and as a 32-bit integer is what a reader reads without an error, or none.
     for (const char* text :
          {R"({"a":1,"b":-2.5})", R"({"b":2})", R"({"a":1e39,"b":3.0})", R"({"a":4294967296})",
           R"({"b":1,"x":"y","b":-7})", R"({"x":{"a":1},"a":2,"y":[1,[2]],"z":null,"b":3})",
           R"({"a":-2147483649,"b":2147483647})", R"({})"}) {
-        const auto fast = *json::FastDocument::parse(text);
-        const auto plain = json::Reader(fast).plainNumbers({"a", "b"});
+        const auto fast = *json::FastDocument::parse(std::string("[{},") + text + "]");
+        const auto plain = plainNumbers(json::Reader(fast));
         ASSERT_TRUE(plain) << text;
+        ASSERT_EQ(plain->size(), 2u) << text;
+        EXPECT_FALSE(plain->front()[0].there || plain->front()[1].there) << text;
         const json::Value parsed = *json::parse(text);
         for (size_t i = 0; const char* key : {"a", "b"}) {
             const json::Reader asFloat(parsed), asInteger(parsed);
             const auto number = asFloat[key].optional<float>();
             const auto integer = asInteger[key].optional<int32_t>();
-            EXPECT_EQ((*plain)[i].as<float>(), asFloat.failed() ? std::nullopt : number) << text << key;
-            EXPECT_EQ((*plain)[i].as<int32_t>(), asInteger.failed() ? std::nullopt : integer) << text << key;
-            EXPECT_EQ((*plain)[i].there, !asFloat[key].missing()) << text << key;
+            const json::PlainNumber& read = plain->back()[i];
+            EXPECT_EQ(read.as<float>(), asFloat.failed() ? std::nullopt : number) << text << key;
+            EXPECT_EQ(read.as<int32_t>(), asInteger.failed() ? std::nullopt : integer) << text << key;
+            EXPECT_EQ(read.there, !asFloat[key].missing()) << text << key;
             ++i;
         }
     }
-    // What is not an object of numbers is left to the reader's rules.
-    for (const char* text :
-         {R"({"a":null})", R"({"b":"1"})", R"({"a":[1]})", R"({"a":18446744073709551615})", R"([1])"}) {
-        EXPECT_FALSE(json::Reader(*json::FastDocument::parse(text)).plainNumbers({"a", "b"})) << text;
+    EXPECT_EQ(plainNumbers(json::Reader(*json::FastDocument::parse("[]")))->size(), 0u);
+    // Keys are told apart by every byte, past the eighth too, and a key is not one it begins.
+    const auto longKeys =
+        json::Reader(
+            *json::FastDocument::parse(R"([{"pressure1":1,"pressure":2,"pressur":3,"pressure12":4}])"))
+            .mapPlainNumbers<std::array<double, 3>>(
+                {"pressure", "pressure12", "pressure2"},
+                [](const std::array<json::PlainNumber, 3>& numbers, std::array<double, 3>& into) {
+                    into = {numbers[0].number, numbers[1].number, numbers[2].there ? 1.0 : 0.0};
+                    return true;
+                });
+    ASSERT_TRUE(longKeys);
+    EXPECT_EQ(longKeys->front(), (std::array<double, 3>{2, 4, 0}));
+
+    // An array holding anything but objects of numbers is left to the reader's rules, whole.
+    for (const char* text : {R"([{"a":1},{"a":null}])", R"([{"b":"1"}])", R"([{"a":[1]}])",
+                             R"([{"a":18446744073709551615}])", R"([{"a":1},[1]])", R"({"a":1})", R"(1)"}) {
+        EXPECT_FALSE(plainNumbers(json::Reader(*json::FastDocument::parse(text)))) << text;
     }
-    EXPECT_FALSE(json::Reader(*json::parse(R"({"a":1})")).plainNumbers({"a", "b"}));
+    EXPECT_FALSE(plainNumbers(json::Reader(*json::parse(R"([{"a":1}])"))));
+    // And so is one whose numbers the caller refuses.
+    const auto refusingSecond =
+        json::Reader(*json::FastDocument::parse(R"([{"a":1},{"a":2},{"a":3}])"))
+            .mapPlainNumbers<double>({"a", "b"}, [](const Numbers& numbers, double& into) {
+                into = numbers[0].number;
+                return into != 2;
+            });
+    EXPECT_FALSE(refusingSecond);
 }

@@ -205,6 +205,22 @@ TEST(Base64, RoundTripsAndRefusesMalformedText) {
     EXPECT_EQ(text.substr(0, 8), "AAcOFRwj");
     EXPECT_EQ(base64::decode(text), every);
     EXPECT_EQ(base64::decode(text.substr(0, 400)), std::vector<uint8_t>(every.begin(), every.begin() + 300));
+    // Every byte value in each place of the first groups, which long text decodes many at a time: a
+    // digit of the alphabet reads as itself, anything else refuses the text.
+    const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t at = 0; at < 72; ++at) {
+        for (int value = 0; value < 256; ++value) {
+            std::string changed = text;
+            changed[at] = static_cast<char>(value);
+            const auto decoded = base64::decode(changed);
+            if (alphabet.find(static_cast<char>(value)) == std::string_view::npos) {
+                ASSERT_EQ(decoded, std::nullopt) << at << " " << value;
+            } else {
+                ASSERT_TRUE(decoded) << at << " " << value;
+                ASSERT_EQ(base64::encode(*decoded), changed) << at << " " << value;
+            }
+        }
+    }
 }
 
 TEST(Base64, URLSafeWithoutPadding) {
