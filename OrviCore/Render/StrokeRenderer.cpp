@@ -31,9 +31,11 @@ RGBA withAlpha(uint32_t argb, double alpha) {
     return colour;
 }
 
-// The stroke's points as a plain line of diameter `diameter`; one point is a filled circle.
-void plainLine(DrawingContext& context, const Stroke& stroke, double width, double height, double diameter,
-               LineCap cap, const RGBA& colour) {
+// The stroke's points as a plain line of diameter `diameter`, one subpath a piece; a stroke of one
+// point is a filled circle.
+void plainLine(DrawingContext& context, const Stroke& stroke,
+               std::span<const StrokeRenderer::PointRange> pieces, double width, double height,
+               double diameter, LineCap cap, const RGBA& colour) {
     if (stroke.points.empty()) {
         return;
     }
@@ -44,9 +46,11 @@ void plainLine(DrawingContext& context, const Stroke& stroke, double width, doub
         context.setFillColour(colour);
         context.fillEllipse({x - diameter / 2, y - diameter / 2, diameter, diameter});
     } else {
-        context.moveTo(width * stroke.points[0].x, height * stroke.points[0].y);
-        for (size_t i = 1; i < stroke.points.size(); ++i) {
-            context.lineTo(width * stroke.points[i].x, height * stroke.points[i].y);
+        for (const StrokeRenderer::PointRange& piece : pieces) {
+            context.moveTo(width * stroke.points[piece.first].x, height * stroke.points[piece.first].y);
+            for (size_t i = piece.first + 1; i < piece.last; ++i) {
+                context.lineTo(width * stroke.points[i].x, height * stroke.points[i].y);
+            }
         }
         context.setStrokeColour(colour);
         context.strokePath(diameter, cap, LineJoin::round);
@@ -54,8 +58,18 @@ void plainLine(DrawingContext& context, const Stroke& stroke, double width, doub
     context.restore();
 }
 
+void plainLine(DrawingContext& context, const Stroke& stroke, double width, double height, double diameter,
+               LineCap cap, const RGBA& colour) {
+    const StrokeRenderer::PointRange all{0, stroke.points.size()};
+    plainLine(context, stroke, {&all, 1}, width, height, diameter, cap, colour);
+}
+
 double renderedDiameter(const BrushSpec& spec, const Stroke& stroke, double width) {
     return width * static_cast<double>(stroke.width) * static_cast<double>(spec.widthFactor);
+}
+
+LineCap lineCap(const BrushSpec& spec) {
+    return spec.cap == BrushCap::square ? LineCap::square : LineCap::round;
 }
 
 // The soft tip of one hardness, halved again and again down to 2 × 2 pixels.
@@ -317,8 +331,7 @@ void paint(DrawingContext& context, const Stroke& stroke, double width, double h
         if (spec.stamp) {
             paintStamps(context, spec, stroke, colourARGB, width, height);
         } else {
-            plainLine(context, stroke, width, height, renderedDiameter(spec, stroke, width),
-                      spec.cap == BrushCap::square ? LineCap::square : LineCap::round,
+            plainLine(context, stroke, width, height, renderedDiameter(spec, stroke, width), lineCap(spec),
                       RGBA::fromARGB(colour));
         }
         break;
@@ -331,6 +344,12 @@ void paint(DrawingContext& context, const Stroke& stroke, double width, double h
     case BrushPaint::nothing:
         break;
     }
+}
+
+void paintLinePieces(DrawingContext& context, const Stroke& stroke, std::span<const PointRange> pieces,
+                     double width, double height, const BrushSpec& spec) {
+    plainLine(context, stroke, pieces, width, height, renderedDiameter(spec, stroke, width), lineCap(spec),
+              RGBA::fromARGB(spec.renderedARGB(stroke.colorARGB)));
 }
 
 namespace {

@@ -26,10 +26,22 @@ struct StampRange {
     size_t last;
 };
 
+// Points [first, last) of a stroke.
+struct PointRange {
+    size_t first;
+    size_t last;
+};
+
 // Without `spec`, the stroke's own brush.
 void paint(DrawingContext& context, const Stroke& stroke, double width, double height,
            std::optional<uint32_t> colourARGB = std::nullopt,
            const std::optional<BrushSpec>& spec = std::nullopt);
+
+// Pieces of a plain line (a line brush without stamps), each of two points or more, as `paint` draws
+// the whole line: one path, so that where pieces overlap a translucent line lays its colour once,
+// each piece capped at its ends. The ranges must lie within the points.
+void paintLinePieces(DrawingContext& context, const Stroke& stroke, std::span<const PointRange> pieces,
+                     double width, double height, const BrushSpec& spec);
 
 // A stamp stroke completely, stamps then finishing effects, in one transparency layer.
 void paintStamps(DrawingContext& context, const BrushSpec& spec, const Stroke& stroke,

@@ -5,6 +5,9 @@
 #include "bench/RenderScenes.h"
 #include "tests/Orvi/Canvas/Surface/SurfaceTesting.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace orvi::testing {
 namespace {
 
@@ -151,31 +154,85 @@ TEST(PaperPainting, APaintInBandsOnAllCoresEqualsOnePass) {
     EXPECT_LE(largestDifference(*bands, one), 1);
 }
 
-// A long wandering line repainted in many small rectangles, as a growing stroke's dirty rectangles
-// are: thin and wide, opaque and translucent, round and square caps, whole pixels and fractions,
-// the rectangle cut again by the paper's rounded corners.
+// A slow spiral out from the middle, as a pen drawing circles leaves it: each loop crosses the rows
+// of a rectangle it passes again on the far side and further out.
+std::vector<NormalizedPoint> spiral(size_t count) {
+    std::vector<NormalizedPoint> points;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) * 0.05;
+        const double r = 0.05 + static_cast<double>(i) * 0.0012;
+        points.push_back({static_cast<float>(0.5 + r * std::cos(t)),
+                          static_cast<float>(0.5 + r * std::sin(t)), std::nullopt,
+                          static_cast<uint32_t>(i * 8)});
+    }
+    return points;
+}
+
+// Right across the middle, far down and round, and back up through the middle: the line crosses
+// itself in rows it left between the two passes.
+std::vector<NormalizedPoint> returning() {
+    std::vector<NormalizedPoint> points;
+    for (int i = 0; i <= 40; ++i) {
+        points.push_back({0.2f + 0.015f * static_cast<float>(i), 0.5f, std::nullopt, 0});
+    }
+    for (int i = 1; i <= 40; ++i) {
+        const double t = std::numbers::pi * i / 40;
+        points.push_back({static_cast<float>(0.65 - 0.075 * (1 - std::cos(t))),
+                          static_cast<float>(0.5 + 0.4 * std::sin(t / 2) + 0.05 * std::sin(t)), std::nullopt,
+                          0});
+    }
+    for (int i = 1; i <= 40; ++i) {
+        points.push_back({0.5f, 0.9f - 0.015f * static_cast<float>(i), std::nullopt, 0});
+    }
+    return points;
+}
+
+// Lines repainted in many small rectangles, as a growing stroke's dirty rectangles are, and in one at
+// the line's end: thin and wide, opaque and translucent, round and square caps, lines that leave a
+// rectangle's rows and come back, one crossing itself translucent, whole pixels and fractions, at
+// three scales, the rectangle cut again by the paper's rounded corners.
 TEST(ClippedInk, ALineWithinAClipPaintsThePixelsOfTheWholeLine) {
-    struct Case {
+    struct Line {
+        std::string name;
         DrawingTool tool;
         float widthFactor;
         uint32_t argb;
+        std::vector<NormalizedPoint> points;
     };
-    for (const Case& line : {Case{DrawingTool::pen, 1, 0xFF2050C0u}, Case{DrawingTool::pen, 5, 0xC02050C0u},
-                             Case{DrawingTool::highlighter, 1, 0xC0E0C020u}}) {
-        StrokeNoise noise(line.widthFactor == 1 ? "thin" : "wide");
-        Stroke stroke = bench::strokeOf(line.tool, 1, "line", bench::wander(noise, 400, 0.01f), line.argb);
-        stroke.width *= line.widthFactor;
-        constexpr int side = 240;
-        int differing = 0;
-        for (const double at : {0.0, 17.5, 40.0, 61.25, 100.0, 127.0, 150.75, 190.0, 210.5}) {
-            for (const double down : {3.0, 24.0, 44.5, 90.0, 111.75, 133.25, 170.0, 200.0}) {
-                const Rect clip{at, down, 37.5, 29};
-                PixelSurface whole = *PixelSurface::make(side, side);
-                PixelSurface part = *PixelSurface::make(side, side);
+    StrokeNoise thin("thin");
+    StrokeNoise wide("wide");
+    StrokeNoise marker("thin");
+    const std::vector<Line> lines{
+        {"thin", DrawingTool::pen, 1, 0xFF2050C0u, bench::wander(thin, 400, 0.01f)},
+        {"wide translucent", DrawingTool::pen, 5, 0xC02050C0u, bench::wander(wide, 400, 0.01f)},
+        {"highlighter", DrawingTool::highlighter, 1, 0xC0E0C020u, bench::wander(marker, 400, 0.01f)},
+        {"spiral", DrawingTool::pen, 3, 0x902050C0u, spiral(300)},
+        {"returning", DrawingTool::pen, 4, 0x80C02050u, returning()},
+    };
+    constexpr int side = 240;
+    for (const double scale : {1.0, 2.0, 0.75}) {
+        for (const Line& line : lines) {
+            Stroke stroke = bench::strokeOf(line.tool, 1, "line", line.points, line.argb);
+            stroke.width *= line.widthFactor;
+            const int pixels = static_cast<int>(side * scale);
+            // In device pixels, as the surface's dirty rectangles are.
+            std::vector<Rect> clips;
+            for (const double at : {0.0, 17.5, 61.25, 100.0, 127.0, 150.75, 210.5}) {
+                for (const double down : {3.0, 44.5, 90.0, 111.75, 133.25, 200.0}) {
+                    clips.push_back({at * scale, down * scale, 37.5 * scale, 29 * scale});
+                }
+            }
+            const NormalizedPoint end = line.points.back();
+            clips.push_back({end.x * pixels - 20, end.y * pixels - 15, 40, 30});
+            int differing = 0;
+            for (const Rect& clip : clips) {
+                PixelSurface whole = *PixelSurface::make(pixels, pixels);
+                PixelSurface part = *PixelSurface::make(pixels, pixels);
                 for (PixelSurface* surface : {&whole, &part}) {
                     DrawingContext context(*surface);
                     context.addRect(clip);
                     context.clipToPath();
+                    context.scale(scale, scale);
                     context.addRoundedRect({0, 0, side, side}, PaperPainting::corner);
                     context.clipToPath(FillRule::winding);
                     if (surface == &whole) {
@@ -184,10 +241,12 @@ TEST(ClippedInk, ALineWithinAClipPaintsThePixelsOfTheWholeLine) {
                         paintWithinClip(context, stroke, side, side);
                     }
                 }
-                differing += largestDifference(whole, part) == 0 ? 0 : 1;
+                const QRect within = QRectF(clip.x, clip.y, clip.width, clip.height).toAlignedRect() &
+                                     QRect(0, 0, pixels, pixels);
+                differing += largestDifference(whole, part, within) == 0 ? 0 : 1;
             }
+            EXPECT_EQ(differing, 0) << line.name << " at scale " << scale;
         }
-        EXPECT_EQ(differing, 0) << static_cast<int>(line.tool) << " × " << line.widthFactor;
     }
 }
 
