@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,15 +197,39 @@ TEST(HomeTileView, ALongSubtitleStaysWithinANarrowTile) {
     }
 }
 
-TEST(HomeTileView, TransparencyIsFoundOnAReducedCopy) {
-    QImage opaque(300, 300, QImage::Format_RGB32);
-    opaque.fill(Qt::red);
-    EXPECT_FALSE(hasTransparentPixels(opaque));
-    QImage clear(300, 300, QImage::Format_ARGB32_Premultiplied);
-    clear.fill(Qt::red);
-    EXPECT_FALSE(hasTransparentPixels(clear));
-    clear.fill(Qt::transparent);
-    EXPECT_TRUE(hasTransparentPixels(clear));
+TEST(HomeTileView, TransparencyIsFoundWhereverItLies) {
+    struct Case {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        QRect clear; // left transparent; none leaves the picture opaque
+        bool transparent;
+    };
+    const Case cases[] = {
+        {"without an alpha channel", {300, 300}, QImage::Format_RGB32, {}, false},
+        {"opaque with one", {300, 300}, QImage::Format_ARGB32_Premultiplied, {}, false},
+        {"wholly clear", {300, 300}, QImage::Format_ARGB32_Premultiplied, {0, 0, 300, 300}, true},
+        // A decode larger than the sample, clear only in its far corner.
+        {"clear in a far corner",
+         {900, 1200},
+         QImage::Format_ARGB32_Premultiplied,
+         {880, 1180, 20, 20},
+         true},
+        {"clear in the near corner", {900, 1200}, QImage::Format_ARGB32, {0, 0, 4, 5}, true},
+        {"smaller than the sample", {10, 10}, QImage::Format_ARGB32_Premultiplied, {9, 9, 1, 1}, true},
+        {"in another format", {400, 400}, QImage::Format_RGBA8888, {390, 0, 10, 10}, true},
+        {"opaque in another format", {400, 400}, QImage::Format_RGBA8888, {}, false},
+    };
+    for (const Case& each : cases) {
+        QImage image(each.size, each.format);
+        image.fill(Qt::red);
+        if (!each.clear.isEmpty()) {
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(each.clear, Qt::transparent);
+        }
+        EXPECT_EQ(hasTransparentPixels(image), each.transparent) << each.name;
+    }
 }
 
 } // namespace
