@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,8 +117,14 @@ class SQLiteConnection {
         return statement;
     }
 
+    // Found by the SQL text itself, so that a run of a kept statement copies none of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     sqlite3* database_;
-    std::unordered_map<std::string, std::unique_ptr<SQLiteStatement>> statements_;
+    std::unordered_map<std::string, std::unique_ptr<SQLiteStatement>, TextHash, std::equal_to<>> statements_;
 };
 
 } // namespace orvi
