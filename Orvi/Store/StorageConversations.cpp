@@ -3,6 +3,7 @@
 #include "Orvi/API/Bodies/Body.h"
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Store/StoreValues.h"
+#include "OrviCore/Json/TextWriter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,14 +20,21 @@ GroupRole storedRole(std::string_view role) {
     return fromRawValue<GroupRole>(role).value_or(GroupRole::member);
 }
 
-// The member list in the API's member body; a member without a role reads as a plain member.
-// Fails for a text that is not UTF-8, which JSON cannot hold.
+// The member list in the API's member body, written as text at once rather than built as a document
+// first: a list is written for every conversation of every refresh. A member without a role reads as a
+// plain member. Fails for a text that is not UTF-8, which JSON cannot hold.
 std::expected<std::string, StorageError> membersJSON(const std::vector<ConversationMember>& members) {
-    std::vector<api::ConversationMemberDTO> bodies;
+    json::TextWriter out;
+    out.beginArray();
     for (const auto& member : members) {
-        bodies.push_back({member.userId.rawValue, member.displayName, std::string(rawValue(member.role))});
+        out.beginObject();
+        out.member("displayName", member.displayName);
+        out.member("role", rawValue(member.role));
+        out.member("userId", member.userId.rawValue);
+        out.endObject();
     }
-    auto encoded = json::dump(api::encodeValue(bodies));
+    out.endArray();
+    auto encoded = std::move(out).finish();
     if (!encoded) {
         return std::unexpected(StorageError::failed("member encoding"));
     }

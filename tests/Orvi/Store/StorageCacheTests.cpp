@@ -159,6 +159,15 @@ TEST_F(StoreTest, ConversationsReplaceAsAWholeAndReadForgivingly) {
     EXPECT_EQ(rows[1].conversation.conversationId, "b");
     // The notes of a conversation that dropped out stay until it is removed.
     EXPECT_EQ(count("CachedNote"), 1);
+    {
+        // The members are kept as the API's member bodies.
+        auto db = raw();
+        auto members =
+            *db.query("SELECT CAST(members AS TEXT) FROM CachedConversation WHERE conversationId = 'a'");
+        ASSERT_TRUE(*members.next());
+        EXPECT_EQ(members.row().text(0), R"([{"displayName":"Alice","role":"OWNER","userId":"alice"},)"
+                                         R"({"displayName":"Bob","role":"MEMBER","userId":"bob"}])");
+    }
 
     execute("UPDATE CachedConversation SET type = 'DIRECT', members = X'7B7B', streak = X'5B', "
             "latestNoteAt = NULL, membershipVersion = 'v' WHERE conversationId = 'a'");
