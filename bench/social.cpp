@@ -362,6 +362,6 @@ BENCHMARK(avatarPicture)->Name("ContactAvatar")->UseRealTime()->Unit(benchmark::
 BENCHMARK(uprightDecode)->Name("MediaNormalizer::upright")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(contactsChange)->Name("ContactsScreen.change")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(contactsAnew)->Name("ContactsScreen.anew")->UseRealTime()->Unit(benchmark::kMillisecond);
-ORVI_RATIOS_MAIN({"ConversationRepository::refresh/real_time", "GET+decode+sqlite3/real_time"},
+ORVI_RATIOS_MAIN({"ConversationRepository::refresh/real_time", "GET+decode+sqlite3/real_time", "<= 1.3"},
                  {"ContactAvatar/real_time", "MediaNormalizer::upright/real_time"},
                  {"ContactsScreen.change/real_time", "ContactsScreen.anew/real_time"})

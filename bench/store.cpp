@@ -507,7 +507,7 @@ BENCHMARK(PlainFileWrite)->Arg(64 << 10)->Arg(4 << 20)->Unit(benchmark::kMicrose
 
 // Storage resumes its callers through the event loop of their thread.
 ORVI_QT_RATIOS_MAIN(QCoreApplication,
-                    {"StorageNotes/iterations:3/real_time", "SQLiteNotes/iterations:3/real_time"},
+                    {"StorageNotes/iterations:3/real_time", "SQLiteNotes/iterations:3/real_time", "<= 1.3"},
                     {"StorageOpen/real_time", "SQLiteOpen/real_time"},
                     {"StorageMigration/iterations:10/real_time",
                      "SQLiteBackupCopies/iterations:10/real_time"},

@@ -5,9 +5,6 @@
 #include "Orvi/Domain/CanonicalUUID.h"
 #include "Orvi/Services/MappedList.h"
 
-#include <algorithm>
-#include <set>
-
 namespace orvi {
 
 ConversationRepository::ConversationRepository(ReadContext context, std::function<void()> commentsChanged)
@@ -114,71 +111,32 @@ QCoro::Task<NoteResult<std::vector<Conversation>>> ConversationRepository::refre
     }
     auto conversations = mappedList<Conversation>(bodies, api::conversation);
 
-    auto stamps = co_await context_.storage.cachedConversationStamps();
-    std::map<std::string, Storage::CachedConversationStamp> cached;
-    for (auto& stamp : stamps.value_or(std::vector<Storage::CachedConversationStamp>())) {
-        cached.try_emplace(stamp.conversationId, std::move(stamp));
-    }
-    std::set<std::string> answered;
+    const int64_t writtenAt = context_.now();
+    std::vector<Storage::CachedConversationRow> rows;
+    rows.reserve(conversations.size());
     for (const auto& conversation : conversations) {
-        answered.insert(conversation.conversationId.rawValue);
+        rows.push_back({conversation, writtenAt});
     }
-
-    std::vector<EntityID<ConversationKind>> removing;
-    std::vector<Storage::CachedConversationRow> staying;
-    // Only conversations the server no longer lists are read whole, to be kept or dropped.
-    if (std::ranges::any_of(cached, [&](const auto& entry) { return !answered.contains(entry.first); })) {
-        auto cachedRows = co_await context_.storage.cachedConversationRows();
-        for (auto& row : cachedRows.value_or(std::vector<Storage::CachedConversationRow>())) {
-            const std::string& id = row.conversation.conversationId.rawValue;
-            if (answered.contains(id)) {
-                continue;
-            }
+    // The cache is read in the same write, so that a conversation cached while the list was on its
+    // way is judged by when it was cached.
+    auto written = co_await context_.storage.mergeCachedConversations(
+        std::move(rows), [startTime](Storage::CachedConversationRow row) {
             // A direct conversation cached after this request began came from elsewhere meanwhile.
             if (row.conversation.type == ConversationType::direct && row.cachedAt < startTime) {
-                removing.push_back(row.conversation.conversationId);
-                continue;
+                return std::optional<Storage::CachedConversationRow>();
             }
             if (row.conversation.type == ConversationType::group) {
                 row.conversation.inaccessible = true;
             }
-            staying.push_back(std::move(row));
-        }
-    }
-
-    const int64_t writtenAt = context_.now();
-    std::vector<Storage::CachedConversationRow> rows;
-    rows.reserve(conversations.size() + staying.size());
-    for (auto conversation : conversations) {
-        if (const auto known = cached.find(conversation.conversationId.rawValue); known != cached.end()) {
-            conversation.updatedAt = std::max(conversation.updatedAt, known->second.updatedAt);
-        }
-        rows.push_back({std::move(conversation), writtenAt});
-    }
-    std::ranges::move(staying, std::back_inserter(rows));
-
-    if (context_.sameSession(start)) {
-        auto written = co_await writeConversations(std::move(removing), std::move(rows));
-        checkCacheWrite(written);
-    }
+            return std::optional(std::move(row));
+        });
+    checkCacheWrite(written);
     // Checked again: a sign-out's wipe may have landed while the conversations were written.
     if (commentsChanged_ && context_.sameSession(start)) {
         co_await storeCommentSummaries(bodies);
     }
     co_await notifyWatchers();
     co_return conversations;
-}
-
-QCoro::Task<std::expected<void, StorageError>>
-ConversationRepository::writeConversations(std::vector<EntityID<ConversationKind>> removing,
-                                           std::vector<Storage::CachedConversationRow> rows) {
-    for (auto& id : removing) {
-        auto removed = co_await context_.storage.removeCachedConversation(std::move(id));
-        if (!removed) {
-            co_return removed;
-        }
-    }
-    co_return co_await context_.storage.replaceCachedConversations(std::move(rows));
 }
 
 QCoro::Task<void> ConversationRepository::storeCommentSummaries(std::vector<api::ConversationDTO> answer) {

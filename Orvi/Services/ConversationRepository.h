@@ -58,10 +58,6 @@ class ConversationRepository {
     static QCoro::Task<std::vector<Conversation>> cachedList(Storage& storage);
     static QCoro::Task<> sendFirstList(Storage& storage, Watch::Sink sink);
     std::vector<Watch::Sink> openWatchers();
-    // Makes the cached list exactly `rows`, after the conversations of `removing` went with their notes.
-    QCoro::Task<std::expected<void, StorageError>>
-    writeConversations(std::vector<EntityID<ConversationKind>> removing,
-                       std::vector<Storage::CachedConversationRow> rows);
     QCoro::Task<void> storeCommentSummaries(std::vector<api::ConversationDTO> answer);
 
     ReadContext context_;

@@ -131,17 +131,16 @@ class Storage {
     };
     // Most recently updated first, then by id.
     StoreTask<std::vector<CachedConversationRow>> cachedConversationRows();
-    // What a refresh needs to know of each cached conversation, without reading its members.
-    struct CachedConversationStamp {
-        EntityID<ConversationKind> conversationId;
-        ConversationType type = ConversationType::direct;
-        int64_t updatedAt = 0;
-        int64_t cachedAt = 0;
-        friend bool operator==(const CachedConversationStamp&, const CachedConversationStamp&) = default;
-    };
-    StoreTask<std::vector<CachedConversationStamp>> cachedConversationStamps();
     // Makes the cache hold exactly these conversations; the notes of those dropped stay.
     StoreTask<void> replaceCachedConversations(std::vector<CachedConversationRow> rows);
+    // What becomes of a cached conversation that a new list lacks: the row kept, as changed, or none
+    // for the conversation to go with its notes. Runs on the store's writer thread.
+    using UnlistedConversation = std::function<std::optional<CachedConversationRow>(CachedConversationRow)>;
+    // Makes the cache the listed conversations, each keeping the later of its cached and listed update
+    // times, beside what `unlisted` keeps of the others. One write, reading the cache as it writes, so
+    // that nothing cached in between is lost to it.
+    StoreTask<void> mergeCachedConversations(std::vector<CachedConversationRow> listed,
+                                             UnlistedConversation unlisted);
     StoreTask<void> updateCachedStreak(EntityID<ConversationKind> conversationId, Streak streak);
     StoreTask<void> markConversationInaccessible(EntityID<ConversationKind> conversationId);
     // The conversation with all its cached notes and their revisions.

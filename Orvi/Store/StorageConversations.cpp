@@ -3,6 +3,11 @@
 #include "Orvi/API/Bodies/Body.h"
 #include "Orvi/API/Bodies/ConversationBodies.h"
 #include "Orvi/Store/StoreValues.h"
+#include "OrviCore/Json/TextWriter.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
 
 namespace orvi {
 
@@ -15,14 +20,21 @@ GroupRole storedRole(std::string_view role) {
     return fromRawValue<GroupRole>(role).value_or(GroupRole::member);
 }
 
-// The member list in the API's member body; a member without a role reads as a plain member.
-// Fails for a text that is not UTF-8, which JSON cannot hold.
+// The member list in the API's member body, written as text at once rather than built as a document
+// first: a list is written for every conversation of every refresh. A member without a role reads as a
+// plain member. Fails for a text that is not UTF-8, which JSON cannot hold.
 std::expected<std::string, StorageError> membersJSON(const std::vector<ConversationMember>& members) {
-    std::vector<api::ConversationMemberDTO> bodies;
+    json::TextWriter out;
+    out.beginArray();
     for (const auto& member : members) {
-        bodies.push_back({member.userId.rawValue, member.displayName, std::string(rawValue(member.role))});
+        out.beginObject();
+        out.member("displayName", member.displayName);
+        out.member("role", rawValue(member.role));
+        out.member("userId", member.userId.rawValue);
+        out.endObject();
     }
-    auto encoded = json::dump(api::encodeValue(bodies));
+    out.endArray();
+    auto encoded = std::move(out).finish();
     if (!encoded) {
         return std::unexpected(StorageError::failed("member encoding"));
     }
@@ -75,6 +87,10 @@ std::optional<std::string> streakJSON(const std::optional<Streak>& streak) {
     auto encoded = json::dump(streak->toJson());
     return encoded ? std::optional(std::move(*encoded)) : std::nullopt;
 }
+
+constexpr std::string_view selectConversation =
+    "SELECT conversationId, type, createdAt, updatedAt, members, name, ownerUserId, membershipVersion, "
+    "inaccessible, latestNoteId, latestRevisionId, latestNoteAt, cachedAt, streak FROM CachedConversation ";
 
 std::optional<Storage::CachedConversationRow> conversationRow(const SQLiteStatement& row) {
     auto conversationId = row.text(0);
@@ -139,35 +155,24 @@ std::expected<void, StorageError> upsertConversation(SQLiteConnection& db,
         streak ? std::optional(SQLiteBlob{*streak}) : std::nullopt)));
 }
 
+// The conversation with all its cached notes and their revisions.
+SQLiteResult<void> removeConversation(SQLiteConnection& db, const std::string& conversationId) {
+    return then(
+        then(done(db.run("DELETE FROM CachedRevision WHERE noteId IN "
+                         "(SELECT noteId FROM CachedNote WHERE conversationId = ?)",
+                         conversationId)),
+             [&] { return done(db.run("DELETE FROM CachedNote WHERE conversationId = ?", conversationId)); }),
+        [&] {
+            return done(db.run("DELETE FROM CachedConversation WHERE conversationId = ?", conversationId));
+        });
+}
+
 } // namespace
 
 StoreTask<std::vector<Storage::CachedConversationRow>> Storage::cachedConversationRows() {
     return perform([](SQLiteConnection& db) {
-        return rowsOf(
-            db,
-            "SELECT conversationId, type, createdAt, updatedAt, members, name, ownerUserId, "
-            "membershipVersion, inaccessible, latestNoteId, latestRevisionId, latestNoteAt, cachedAt, "
-            "streak FROM CachedConversation ORDER BY updatedAt DESC, conversationId",
-            conversationRow);
-    });
-}
-
-StoreTask<std::vector<Storage::CachedConversationStamp>> Storage::cachedConversationStamps() {
-    return perform([](SQLiteConnection& db) {
-        return rowsOf(db, "SELECT conversationId, type, updatedAt, cachedAt FROM CachedConversation",
-                      [](const SQLiteStatement& row) -> std::optional<CachedConversationStamp> {
-                          auto conversationId = row.text(0);
-                          const auto type = row.text(1);
-                          const auto updatedAt = row.integer(2);
-                          if (!conversationId || !type || !updatedAt) {
-                              return std::nullopt;
-                          }
-                          return CachedConversationStamp{
-                              .conversationId = EntityID<ConversationKind>(std::move(*conversationId)),
-                              .type = storedConversationType(*type),
-                              .updatedAt = *updatedAt,
-                              .cachedAt = row.integer(3).value_or(0)};
-                      });
+        return rowsOf(db, std::string(selectConversation) + "ORDER BY updatedAt DESC, conversationId",
+                      conversationRow);
     });
 }
 
@@ -182,6 +187,66 @@ StoreTask<void> Storage::replaceCachedConversations(std::vector<CachedConversati
             return std::unexpected(StorageError::make(dropped.error()));
         }
         return eachOf(rows, [&](const CachedConversationRow& row) { return upsertConversation(db, row); });
+    });
+}
+
+StoreTask<void> Storage::mergeCachedConversations(std::vector<CachedConversationRow> listed,
+                                                  UnlistedConversation unlisted) {
+    return write([listed = std::move(listed), unlisted = std::move(unlisted)](
+                     SQLiteConnection& db) mutable -> std::expected<void, StorageError> {
+        // The update time of every cached conversation, the rows that read as none included.
+        auto stamps =
+            rowsOf(db, "SELECT conversationId, updatedAt FROM CachedConversation",
+                   [](const SQLiteStatement& row) -> std::optional<std::pair<std::string, int64_t>> {
+                       auto id = row.text(0);
+                       if (!id) {
+                           return std::nullopt;
+                       }
+                       return std::pair(std::move(*id), row.integer(1).value_or(0));
+                   });
+        if (!stamps) {
+            return std::unexpected(StorageError::make(stamps.error()));
+        }
+        std::unordered_map<std::string, int64_t> cachedUpdates(std::make_move_iterator(stamps->begin()),
+                                                               std::make_move_iterator(stamps->end()));
+        for (auto& row : listed) {
+            Conversation& conversation = row.conversation;
+            if (const auto cached = cachedUpdates.find(conversation.conversationId.rawValue);
+                cached != cachedUpdates.end()) {
+                conversation.updatedAt = std::max(conversation.updatedAt, cached->second);
+            }
+        }
+        for (const auto& row : listed) {
+            cachedUpdates.erase(row.conversation.conversationId.rawValue);
+        }
+        // What is left was not listed: read whole only when there is any.
+        if (!cachedUpdates.empty()) {
+            auto cachedRows = rowsOf(db, selectConversation, conversationRow);
+            if (!cachedRows) {
+                return std::unexpected(StorageError::make(cachedRows.error()));
+            }
+            for (auto& row : *cachedRows) {
+                const auto left = cachedUpdates.find(row.conversation.conversationId.rawValue);
+                if (left == cachedUpdates.end()) {
+                    continue;
+                }
+                cachedUpdates.erase(left);
+                const std::string id = row.conversation.conversationId.rawValue;
+                if (auto kept = unlisted(std::move(row))) {
+                    listed.push_back(std::move(*kept));
+                } else if (auto removed = removeConversation(db, id); !removed) {
+                    return std::unexpected(StorageError::make(removed.error()));
+                }
+            }
+        }
+        // Rows that do not read whole go by themselves.
+        for (const auto& [id, updatedAt] : cachedUpdates) {
+            if (auto dropped = db.run("DELETE FROM CachedConversation WHERE conversationId = ?", id);
+                !dropped) {
+                return std::unexpected(StorageError::make(dropped.error()));
+            }
+        }
+        return eachOf(listed, [&](const CachedConversationRow& row) { return upsertConversation(db, row); });
     });
 }
 
@@ -204,17 +269,7 @@ StoreTask<void> Storage::markConversationInaccessible(EntityID<ConversationKind>
 
 StoreTask<void> Storage::removeCachedConversation(EntityID<ConversationKind> conversationId) {
     return write([conversationId = std::move(conversationId)](SQLiteConnection& db) {
-        return then(then(done(db.run("DELETE FROM CachedRevision WHERE noteId IN "
-                                     "(SELECT noteId FROM CachedNote WHERE conversationId = ?)",
-                                     conversationId.rawValue)),
-                         [&] {
-                             return done(db.run("DELETE FROM CachedNote WHERE conversationId = ?",
-                                                conversationId.rawValue));
-                         }),
-                    [&] {
-                        return done(db.run("DELETE FROM CachedConversation WHERE conversationId = ?",
-                                           conversationId.rawValue));
-                    });
+        return removeConversation(db, conversationId.rawValue);
     });
 }
 

@@ -91,7 +91,7 @@ SQLiteResult<SQLiteStatement> SQLiteConnection::prepare(std::string_view sql) {
 }
 
 SQLiteResult<SQLiteStatement*> SQLiteConnection::kept(std::string_view sql) {
-    auto found = statements_.find(std::string(sql));
+    auto found = statements_.find(sql);
     if (found == statements_.end()) {
         auto statement = prepare(sql);
         if (!statement) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,7 +60,8 @@ class SQLiteConnection {
     // Runs a statement that returns no rows with the values bound in order; the number of rows it
     // changed.
     template <class... Values> SQLiteResult<int64_t> run(std::string_view sql, const Values&... values) {
-        auto statement = boundStatement(sql, values...);
+        // The values outlive the run, which copies none of them.
+        auto statement = boundStatement(SQLiteStatement::Bytes::borrowed, sql, values...);
         if (!statement) {
             return std::unexpected(statement.error());
         }
@@ -71,7 +73,7 @@ class SQLiteConnection {
     }
     // Starts a statement that returns rows, with the values bound in order.
     template <class... Values> SQLiteResult<SQLiteRows> query(std::string_view sql, const Values&... values) {
-        auto statement = boundStatement(sql, values...);
+        auto statement = boundStatement(SQLiteStatement::Bytes::copied, sql, values...);
         if (!statement) {
             return std::unexpected(statement.error());
         }
@@ -104,20 +106,27 @@ class SQLiteConnection {
     explicit SQLiteConnection(sqlite3* database) : database_(database) {}
     SQLiteResult<SQLiteStatement*> kept(std::string_view sql);
     template <class... Values>
-    SQLiteResult<SQLiteStatement*> boundStatement(std::string_view sql, const Values&... values) {
+    SQLiteResult<SQLiteStatement*> boundStatement(SQLiteStatement::Bytes bytes, std::string_view sql,
+                                                  const Values&... values) {
         auto statement = kept(sql);
         if (!statement) {
             return statement;
         }
-        if (auto bound = (*statement)->bindAll(values...); !bound) {
+        if (auto bound = (*statement)->bindAll(bytes, values...); !bound) {
             (*statement)->reset();
             return std::unexpected(bound.error());
         }
         return statement;
     }
 
+    // Found by the SQL text itself, so that a run of a kept statement copies none of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     sqlite3* database_;
-    std::unordered_map<std::string, std::unique_ptr<SQLiteStatement>> statements_;
+    std::unordered_map<std::string, std::unique_ptr<SQLiteStatement>, TextHash, std::equal_to<>> statements_;
 };
 
 } // namespace orvi

@@ -8,6 +8,14 @@
 
 namespace orvi {
 
+namespace {
+
+sqlite3_destructor_type lifetime(SQLiteStatement::Bytes bytes) {
+    return bytes == SQLiteStatement::Bytes::borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT;
+}
+
+} // namespace
+
 SQLiteStatement::SQLiteStatement(sqlite3_stmt* statement) : statement_(statement) {}
 
 SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
@@ -36,26 +44,26 @@ SQLiteResult<void> SQLiteStatement::check(int code) const {
     return {};
 }
 
-SQLiteResult<void> SQLiteStatement::bind(int index, int64_t value) {
+SQLiteResult<void> SQLiteStatement::bind(int index, int64_t value, Bytes) {
     return check(sqlite3_bind_int64(statement_, index, value));
 }
 
-SQLiteResult<void> SQLiteStatement::bind(int index, std::string_view text) {
+SQLiteResult<void> SQLiteStatement::bind(int index, std::string_view text, Bytes bytes) {
     // A non-null pointer even for the empty text, which would otherwise bind NULL.
     return check(sqlite3_bind_text64(statement_, index, text.empty() ? "" : text.data(), text.size(),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8));
+                                     lifetime(bytes), SQLITE_UTF8));
 }
 
-SQLiteResult<void> SQLiteStatement::bind(int index, SQLiteBlob blob) {
+SQLiteResult<void> SQLiteStatement::bind(int index, SQLiteBlob blob, Bytes bytes) {
     // Likewise the empty blob, which a null pointer would bind as NULL.
     if (blob.bytes.empty()) {
         return check(sqlite3_bind_zeroblob(statement_, index, 0));
     }
     return check(
-        sqlite3_bind_blob64(statement_, index, blob.bytes.data(), blob.bytes.size(), SQLITE_TRANSIENT));
+        sqlite3_bind_blob64(statement_, index, blob.bytes.data(), blob.bytes.size(), lifetime(bytes)));
 }
 
-SQLiteResult<void> SQLiteStatement::bind(int index, std::nullopt_t) {
+SQLiteResult<void> SQLiteStatement::bind(int index, std::nullopt_t, Bytes) {
     return check(sqlite3_bind_null(statement_, index));
 }
 

@@ -27,23 +27,32 @@ class SQLiteStatement {
     SQLiteStatement& operator=(const SQLiteStatement&) = delete;
     ~SQLiteStatement();
 
-    SQLiteResult<void> bind(int index, int64_t value);
-    SQLiteResult<void> bind(int index, bool value) { return bind(index, int64_t{value ? 1 : 0}); }
-    SQLiteResult<void> bind(int index, std::string_view text);
-    SQLiteResult<void> bind(int index, const std::string& text) {
-        return bind(index, std::string_view(text));
+    // Whether a text or blob is copied as it is bound, or borrowed: a statement that borrows runs to its
+    // end, and is reset, before the bytes go.
+    enum class Bytes { copied, borrowed };
+
+    SQLiteResult<void> bind(int index, int64_t value, Bytes = Bytes::copied);
+    SQLiteResult<void> bind(int index, bool value, Bytes = Bytes::copied) {
+        return bind(index, int64_t{value ? 1 : 0});
     }
-    SQLiteResult<void> bind(int index, const char* text) { return bind(index, std::string_view(text)); }
-    SQLiteResult<void> bind(int index, SQLiteBlob blob);
-    SQLiteResult<void> bind(int index, std::nullopt_t);
-    template <class T> SQLiteResult<void> bind(int index, const std::optional<T>& value) {
-        return value ? bind(index, *value) : bind(index, std::nullopt);
+    SQLiteResult<void> bind(int index, std::string_view text, Bytes bytes = Bytes::copied);
+    SQLiteResult<void> bind(int index, const std::string& text, Bytes bytes = Bytes::copied) {
+        return bind(index, std::string_view(text), bytes);
+    }
+    SQLiteResult<void> bind(int index, const char* text, Bytes bytes = Bytes::copied) {
+        return bind(index, std::string_view(text), bytes);
+    }
+    SQLiteResult<void> bind(int index, SQLiteBlob blob, Bytes bytes = Bytes::copied);
+    SQLiteResult<void> bind(int index, std::nullopt_t, Bytes = Bytes::copied);
+    template <class T>
+    SQLiteResult<void> bind(int index, const std::optional<T>& value, Bytes bytes = Bytes::copied) {
+        return value ? bind(index, *value, bytes) : bind(index, std::nullopt);
     }
     // Binds the values to parameters 1, 2, … in order.
-    template <class... Values> SQLiteResult<void> bindAll(const Values&... values) {
+    template <class... Values> SQLiteResult<void> bindAll(Bytes bytes, const Values&... values) {
         [[maybe_unused]] int index = 0;
         SQLiteResult<void> result;
-        ((result = result ? bind(++index, values) : result), ...);
+        ((result = result ? bind(++index, values, bytes) : result), ...);
         return result;
     }
 
@@ -51,7 +60,7 @@ class SQLiteStatement {
     SQLiteResult<bool> step();
     // Runs to completion, for statements that return no rows.
     SQLiteResult<void> run();
-    // Ready for a new run, with no values bound.
+    // Ready for a new run, with no values bound (nor any bytes borrowed).
     void reset();
 
     // The current row's values by column, from 0.

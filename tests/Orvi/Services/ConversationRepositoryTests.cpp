@@ -142,8 +142,8 @@ TEST_F(ConversationRepositoryTest, ASessionChangeDuringTheRequestEndsInACancella
 TEST_F(ConversationRepositoryTest, ASignOutWhileTheListIsWrittenStoresNoCommentSummaries) {
     int told = 0;
     ConversationRepository withComments(context(), [&told] { ++told; });
-    // Read at the start, after the answer and before the list; the sign-out lands while it is written.
-    signOutAfterGenerationReads(3);
+    // Read at the start and after the answer; the sign-out lands while the list is written.
+    signOutAfterGenerationReads(2);
     ASSERT_TRUE(await(withComments.refresh()));
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(told, 0) << "the signed-out account's summaries were written";

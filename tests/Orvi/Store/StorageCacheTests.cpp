@@ -1,6 +1,8 @@
 #include "Orvi/Domain/EntityID.h"
 #include "StoreTesting.h"
 
+#include <algorithm>
+
 using namespace orvi;
 using namespace orvi::testing;
 
@@ -157,6 +159,15 @@ TEST_F(StoreTest, ConversationsReplaceAsAWholeAndReadForgivingly) {
     EXPECT_EQ(rows[1].conversation.conversationId, "b");
     // The notes of a conversation that dropped out stay until it is removed.
     EXPECT_EQ(count("CachedNote"), 1);
+    {
+        // The members are kept as the API's member bodies.
+        auto db = raw();
+        auto members =
+            *db.query("SELECT CAST(members AS TEXT) FROM CachedConversation WHERE conversationId = 'a'");
+        ASSERT_TRUE(*members.next());
+        EXPECT_EQ(members.row().text(0), R"([{"displayName":"Alice","role":"OWNER","userId":"alice"},)"
+                                         R"({"displayName":"Bob","role":"MEMBER","userId":"bob"}])");
+    }
 
     execute("UPDATE CachedConversation SET type = 'DIRECT', members = X'7B7B', streak = X'5B', "
             "latestNoteAt = NULL, membershipVersion = 'v' WHERE conversationId = 'a'");
@@ -177,6 +188,45 @@ TEST_F(StoreTest, ConversationsReplaceAsAWholeAndReadForgivingly) {
 
     ASSERT_TRUE(await(store().replaceCachedConversations({})));
     EXPECT_EQ(count("CachedConversation"), 0);
+}
+
+TEST_F(StoreTest, AMergeKeepsTheLaterTimeAndLetsTheCallerJudgeTheUnlisted) {
+    ASSERT_TRUE(await(store().replaceCachedConversations({{conversation("later", 50), 1},
+                                                          {conversation("sooner", 5), 1},
+                                                          {conversation("kept", 5), 1},
+                                                          {conversation("gone", 5), 1},
+                                                          {conversation("unreadable", 5), 1}})));
+    ASSERT_TRUE(await(store().storeNote(note("n", "gone", 1), 1)));
+    ASSERT_TRUE(await(store().storeRevision(revision("r", "n", 1), 1)));
+    ASSERT_TRUE(await(store().storeNote(note("m", "unreadable", 1), 1)));
+    execute("UPDATE CachedConversation SET type = X'00' WHERE conversationId = 'unreadable'");
+
+    std::vector<std::string> judged;
+    ASSERT_TRUE(await(store().mergeCachedConversations(
+        {{conversation("later", 20), 30}, {conversation("sooner", 60), 30}, {conversation("new", 7), 30}},
+        [&judged](Storage::CachedConversationRow row) -> std::optional<Storage::CachedConversationRow> {
+            judged.push_back(row.conversation.conversationId);
+            if (row.conversation.conversationId != "kept") {
+                return std::nullopt;
+            }
+            row.conversation.inaccessible = true;
+            return row;
+        })));
+
+    std::ranges::sort(judged);
+    EXPECT_EQ(judged, (std::vector<std::string>{"gone", "kept"})) << "only rows that read whole are judged";
+    auto kept = conversation("kept", 5);
+    kept.inaccessible = true;
+    EXPECT_EQ(value(store().cachedConversationRows()), (std::vector<Storage::CachedConversationRow>{
+                                                           {conversation("sooner", 60), 30},
+                                                           {conversation("later", 50), 30},
+                                                           {conversation("new", 7), 30},
+                                                           {kept, 1},
+                                                       }));
+    // A conversation judged gone goes with its notes; a row that did not read goes alone.
+    EXPECT_EQ(count("CachedRevision"), 0);
+    EXPECT_EQ(**raw().integer("SELECT count(*) FROM CachedNote WHERE conversationId = 'gone'"), 0);
+    EXPECT_EQ(**raw().integer("SELECT count(*) FROM CachedNote WHERE conversationId = 'unreadable'"), 1);
 }
 
 TEST_F(StoreTest, AConversationsPatchesAndItsRemoval) {

@@ -74,6 +74,26 @@ TEST_F(SQLiteConnectionTest, AKeptStatementRunsAgainOnceItsRowsAreDropped) {
               2);
 }
 
+TEST_F(SQLiteConnectionTest, ValuesLastAsLongAsTheStatementReadsThem) {
+    auto db = opened();
+    ASSERT_TRUE(db.execute("CREATE TABLE t (v TEXT, b BLOB)"));
+    const std::string bytes(200, 'x');
+    // A run reads its values before it returns; each run binds its own, whatever the last one bound.
+    for (const char fill : {'a', 'b'}) {
+        ASSERT_TRUE(db.run("INSERT INTO t VALUES (?, ?)", std::string(100, fill), SQLiteBlob{bytes}));
+    }
+    EXPECT_EQ(*db.integer("SELECT count(*) FROM t WHERE b = CAST(? AS BLOB)", bytes), 2);
+    // Rows are read after the call that bound their values, whose temporaries are gone by then (which
+    // the sanitized build would report if the statement had only borrowed them).
+    auto rows = *db.query("SELECT v FROM t WHERE v = ? OR v = ? ORDER BY v", std::string(100, 'a'),
+                          std::string(100, 'b'));
+    std::vector<std::string> read;
+    while (*rows.next()) {
+        read.push_back(*rows.row().text(0));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{std::string(100, 'a'), std::string(100, 'b')}));
+}
+
 TEST_F(SQLiteConnectionTest, FailuresCarryTheirCodes) {
     auto db = opened();
     ASSERT_TRUE(db.execute("CREATE TABLE t (v TEXT NOT NULL)"));
