@@ -372,7 +372,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     sharedSurface().reset();
     // Ink under the pointer keeps up with plain drawing; a note's full render keeps up with plain
-    // Cairo painting the same strokes in bands on the same cores.
+    // Cairo painting the same strokes, in bands on the same cores and on one thread.
     reporter.printRatio("Surface/stroke segment/64", "Cairo/stroke segment/64", "<= 1.5");
     reporter.printRatio("Surface/stroke segment/512", "Cairo/stroke segment/512", "<= 1.5");
     if (!firstFrames.empty()) {
@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
     reporter.printRatio("Surface/full redraw 1536/200 strokes/real_time",
                         "Cairo/200 polylines 1536 in bands/real_time", "<= 1.3");
     reporter.printRatio("Surface/full redraw 1536/200 strokes/real_time", "Note 1536/200 strokes");
-    reporter.printRatio("Cairo/200 polylines 1536", "Note 1536/200 strokes");
+    reporter.printRatio("Note 1536/200 strokes", "Cairo/200 polylines 1536", "<= 1.3");
     std::printf("cores for the full redraw and the bands: %zu\n", orvi::PaintPool::threads());
     orvi::bench::runEndings();
     benchmark::Shutdown();

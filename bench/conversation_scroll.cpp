@@ -287,7 +287,8 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("ratio mean frame, note grid / list view: %.3f\n", ratio(ours.meanMs, theirs.meanMs));
+    std::printf("ratio mean frame, note grid / list view: %.3f (goal <= 1.5)\n",
+                ratio(ours.meanMs, theirs.meanMs));
     std::printf("ratio worst frame, note grid / list view: %.3f (goal <= 1.5)\n",
                 ratio(ours.worstMs, theirs.worstMs));
     std::printf(
