@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Painting premultiplied ARGB32 pixels by hand with the arithmetic Cairo's pixman uses, so that
 // hand-made pixels match Cairo's wherever paint covers them fully.
@@ -132,6 +135,49 @@ inline void overRun(uint32_t* pixels, const uint32_t* coverages, size_t count, u
         over(pixels[i], source, coverages[i]);
     }
 }
+
+#if defined(__x86_64__)
+// `overRun` eight pixels at a time in the 16-bit lanes of AVX2 registers, for code that has checked the
+// processor has AVX2: each 128-bit half lays its four pixels as the four-pixel run does, with the same
+// products and the same pack, so the pixels are the same.
+[[gnu::target("avx2")]] inline void overRunWide(uint32_t* pixels, const uint32_t* coverages, size_t count,
+                                                uint32_t source) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i rounding = _mm256_set1_epi16(0x80);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i paint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(source)), zero);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i covers;
+        std::memcpy(&covers, coverages + i, sizeof covers);
+        __m256i below;
+        std::memcpy(&below, pixels + i, sizeof below);
+        // Unpacking splits the pixels of each half in two: 0, 1, 4, 5 and 2, 3, 6, 7. Their coverages
+        // are spread over their four lanes alike.
+        const __m256i packed = _mm256_packs_epi32(covers, covers);
+        const __m256i paired = _mm256_unpacklo_epi16(packed, packed);
+        const __m256i halves[2][2] = {
+            {_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi32(paired, paired)},
+            {_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi32(paired, paired)},
+        };
+        __m256i laid[2];
+        for (int h = 0; h < 2; ++h) {
+            // x · y / 255 rounded, as Lanes::times: the paint through the coverage, then the pixel
+            // through what the paint leaves clear.
+            __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(paint, halves[h][1]), rounding);
+            const __m256i through = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+            const __m256i clear =
+                _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(through, 0xFF), 0xFF));
+            t = _mm256_add_epi16(_mm256_mullo_epi16(halves[h][0], clear), rounding);
+            laid[h] =
+                _mm256_add_epi16(through, _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8));
+        }
+        const __m256i packedPixels = _mm256_packus_epi16(laid[0], laid[1]);
+        std::memcpy(pixels + i, &packedPixels, sizeof packedPixels);
+    }
+    overRun(pixels + i, coverages + i, count - i, source);
+}
+#endif
 
 // `over` for an opaque source: its paint through a coverage has that coverage for alpha, and the two
 // products, by factors that add up to 255, add up to at most 255 in every channel.

@@ -307,23 +307,37 @@ template <class Ramp> struct Disc {
     int32_t coverage(double u, double v) const { return static_cast<int32_t>(ramp.at(u, v) * 255 + 0.5); }
 
     // Lays `source`, `Opaque` or not, over `rows` of `Pixel` through the disc, in `columns` of rows
-    // [top, bottom).
-    template <class Pixel, bool Opaque>
+    // [top, bottom); `Wide` where the caller is built for AVX2.
+    template <class Pixel, bool Opaque, bool Wide = false>
     void press(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const;
 
-    // The same for translucent colour, which works out the coverage of every pixel it reaches. A clone for
-    // AVX2 works it four columns a step where SSE2 works two: each lane rounds every operation as a lone
-    // double does (the core never fuses a multiply and an add), so the pixels are the same on either.
-    // (Opaque paint and masks leave most rim pixels alone and are not the faster for it.) Clang, which
-    // builds the sanitized and fuzzing trees, clones no flattened function: there it is SSE2 alone.
-#if defined(__clang__)
-    void
-#else
-    [[gnu::target_clones("avx2", "default"), gnu::flatten]] void
+    // The same for translucent colour, which works out the coverage of every pixel it reaches. On AVX2
+    // the coverages go four columns a step where SSE2 works two, and the paint eight pixels where SSE2
+    // lays four: each lane rounds every operation as a lone double or word does (the core never fuses
+    // a multiply and an add), so the pixels are the same on either. (Opaque paint and masks leave most
+    // rim pixels alone and are not the faster for it.)
+    void pressTranslucent(uint8_t* rows, size_t stride, Span columns, int top, int bottom,
+                          uint32_t source) const {
+#if defined(__x86_64__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) {
+            pressTranslucentWide(rows, stride, columns, top, bottom, source);
+            return;
+        }
 #endif
-    pressTranslucent(uint8_t* rows, size_t stride, Span columns, int top, int bottom, uint32_t source) const {
+        pressTranslucentNarrow(rows, stride, columns, top, bottom, source);
+    }
+    [[gnu::flatten]] void pressTranslucentNarrow(uint8_t* rows, size_t stride, Span columns, int top,
+                                                 int bottom, uint32_t source) const {
         press<uint32_t, false>(rows, stride, columns, top, bottom, source);
     }
+#if defined(__x86_64__)
+    [[gnu::target("avx2"), gnu::flatten]] void pressTranslucentWide(uint8_t* rows, size_t stride,
+                                                                    Span columns, int top, int bottom,
+                                                                    uint32_t source) const {
+        press<uint32_t, false, true>(rows, stride, columns, top, bottom, source);
+    }
+#endif
 
     // The coverage bytes of columns [from, to) of a row whose centres map along `u` and `v`, into `covered`
     // from its first, and on past `to` to a whole number of fours: a vector loop then ends with no scalar
@@ -336,7 +350,7 @@ template <class Ramp> struct Disc {
 };
 
 template <class Ramp>
-template <class Pixel, bool Opaque>
+template <class Pixel, bool Opaque, bool Wide>
 void Disc<Ramp>::press(uint8_t* rows, size_t stride, Span columns, int top, int bottom,
                        uint32_t source) const {
     constexpr bool alphaOnly = sizeof(Pixel) == 1;
@@ -431,6 +445,12 @@ void Disc<Ramp>::press(uint8_t* rows, size_t stride, Span columns, int top, int 
                     std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
                               255u);
                     gather(fullLast, end);
+#if defined(__x86_64__)
+                    if constexpr (Wide) {
+                        PixelOver::overRunWide(row + start, covered.data(), size_t(end - start), source);
+                        continue;
+                    }
+#endif
                     overRun(row + start, covered.data(), size_t(end - start), source);
                 }
                 continue;

@@ -37,8 +37,9 @@ TEST(PixelOverTest, OpaquePaintGivesOversPixelsAtEveryCoverage) {
     }
 }
 
-// Runs, four pixels at a time and their last few one by one, must give "over"'s and "under"'s pixels
-// exactly at every coverage, over and under every kind of pixel, holding their sums at 255 as they do.
+// Runs, four pixels at a time (eight where the processor has AVX2) and their last few one by one, must give
+// "over"'s and "under"'s pixels exactly at every coverage, over and under every kind of pixel, holding their
+// sums at 255 as they do.
 TEST(PixelOverTest, RunsGiveOverAndUndersPixelsAtEveryCoverage) {
     const uint32_t sources[] = {0x80C03010u, 0xFF2050C0u, 0x10FFFFFFu, 0xB3B3B3B3u, 0x01000001u};
     for (const uint32_t source : sources) {
@@ -62,6 +63,13 @@ TEST(PixelOverTest, RunsGiveOverAndUndersPixelsAtEveryCoverage) {
             std::vector<uint32_t> overRun = pixels;
             PixelOver::overRun(overRun.data(), coverages.data(), overRun.size(), source);
             EXPECT_EQ(overRun, over) << std::hex << source << " over alpha " << alpha;
+#if defined(__x86_64__)
+            if (__builtin_cpu_supports("avx2")) {
+                std::vector<uint32_t> wide = pixels;
+                PixelOver::overRunWide(wide.data(), coverages.data(), wide.size(), source);
+                EXPECT_EQ(wide, over) << std::hex << source << " wide over alpha " << alpha;
+            }
+#endif
             std::vector<uint32_t> underRun = pixels;
             PixelOver::underRun(underRun.data(), coverageBytes.data(), underRun.size(), source);
             EXPECT_EQ(underRun, under) << std::hex << source << " under alpha " << alpha;
