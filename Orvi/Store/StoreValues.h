@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <ranges>
 #include <set>
@@ -15,15 +16,35 @@
 // Small helpers the store's operations share.
 namespace orvi::StoreValues {
 
+// Appends the text as a JSON string. Ids are plain printable ASCII, which goes in as it is; any other
+// text is left to the library, which escapes it and makes bytes that are not UTF-8 U+FFFD.
+inline void appendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::ranges::all_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 // A list of texts as one JSON array, bound to a single parameter and read in SQL with json_each,
 // so that no list is ever spliced into SQL text. Bytes that are not UTF-8 become U+FFFD, which
 // matches no stored id.
 template <std::ranges::input_range Texts> std::string jsonList(const Texts& texts) {
-    nlohmann::json array = nlohmann::json::array();
+    std::string list = "[";
     for (const auto& text : texts) {
-        array.push_back(text);
+        if (list.size() > 1) {
+            list += ',';
+        }
+        appendJsonString(list, text);
     }
-    return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    list += ']';
+    return list;
 }
 
 template <class Map> using Mapped = typename std::invoke_result_t<Map&, const SQLiteStatement&>::value_type;
