@@ -28,11 +28,12 @@ StoredCanvasDrafts::StoredCanvasDrafts(Storage& storage, const FileStore& files,
 
 StoreTask<std::vector<DraftRecord>> StoredCanvasDrafts::savedAll(std::vector<std::string> keys) {
     return storage_.perform([keys = std::move(keys)](SQLiteConnection& db) {
-        // The keys travel as one JSON list, never spliced into the statement.
+        // The keys travel as one JSON list, never spliced into the statement. The list leads the join,
+        // so that each key is one look-up in the key's index, with no set of the keys built first.
         return StoreValues::rowsOf(
             db,
-            "SELECT draftKey, payload, updatedAt FROM DrawingDraft "
-            "WHERE draftKey IN (SELECT value FROM json_each(?))",
+            "SELECT draft.draftKey, draft.payload, draft.updatedAt FROM json_each(?) AS wanted "
+            "CROSS JOIN DrawingDraft AS draft ON draft.draftKey = wanted.value",
             [](const SQLiteStatement& row) -> std::optional<DraftRecord> {
                 auto key = row.text(0);
                 auto payload = row.blob(1);

@@ -20,7 +20,8 @@ class StoredCanvasDrafts : public CanvasDrafts {
     StoredCanvasDrafts(Storage& storage, const FileStore& files, Clock now = epochMilliseconds);
 
     StoreTask<std::optional<DraftRecord>> saved(std::string key) override;
-    // The rows saved under those keys, in one read, in no particular order.
+    // The rows saved under those keys, in one read, in no particular order; a key listed twice finds
+    // its row twice.
     StoreTask<std::vector<DraftRecord>> savedAll(std::vector<std::string> keys);
     StoreTask<void> save(DrawingDraft draft, std::string key) override;
     StoreTask<void> remove(std::string key) override;
