@@ -7,7 +7,6 @@
 #include "Orvi/Outbox/Outbox.h"
 #include "Orvi/Outbox/OutboxScheduler.h"
 #include "Orvi/Services/ConversationRepository.h"
-#include "OrviCore/Drawing/DraftEnvelope.h"
 
 #include <algorithm>
 
@@ -274,14 +273,8 @@ QCoro::Task<std::map<std::string, DrawingDraft>> ConversationReads::drafts(std::
     if (!held || keys.empty()) {
         co_return {};
     }
-    auto rows = co_await drafts_.savedAll(std::move(keys));
-    std::map<std::string, DrawingDraft> drafts;
-    for (DraftRecord& row : rows.value_or(std::vector<DraftRecord>())) {
-        if (auto draft = DraftEnvelope::decode(row.payload)) {
-            drafts.insert_or_assign(std::move(row.draftKey), std::move(*draft));
-        }
-    }
-    co_return drafts;
+    auto drafts = co_await drafts_.savedDrafts(std::move(keys));
+    co_return std::move(drafts).value_or(std::map<std::string, DrawingDraft>());
 }
 
 std::optional<std::filesystem::path> ConversationReads::draftPicture(const std::string& key) const {

@@ -26,24 +26,33 @@ bool continuesScalar(char character) {
 StoredCanvasDrafts::StoredCanvasDrafts(Storage& storage, const FileStore& files, Clock now)
     : storage_(storage), files_(files), now_(std::move(now)) {}
 
-StoreTask<std::vector<DraftRecord>> StoredCanvasDrafts::savedAll(std::vector<std::string> keys) {
+StoreTask<std::map<std::string, DrawingDraft>>
+StoredCanvasDrafts::savedDrafts(std::vector<std::string> keys) {
     return storage_.perform([keys = std::move(keys)](SQLiteConnection& db) {
+        using Found = std::pair<std::string, DrawingDraft>;
         // The keys travel as one JSON list, never spliced into the statement. The list leads the join,
-        // so that each key is one look-up in the key's index, with no set of the keys built first.
-        return StoreValues::rowsOf(
+        // so that each key is one look-up in the key's index, with no set of the keys built first; a
+        // key listed twice finds its row twice, and the map keeps one. Each payload is decoded here,
+        // from the bytes SQLite holds: none is copied, and the caller's thread, often the GUI's, only
+        // takes the drafts.
+        auto found = StoreValues::rowsOf(
             db,
-            "SELECT draft.draftKey, draft.payload, draft.updatedAt FROM json_each(?) AS wanted "
+            "SELECT draft.draftKey, draft.payload FROM json_each(?) AS wanted "
             "CROSS JOIN DrawingDraft AS draft ON draft.draftKey = wanted.value",
-            [](const SQLiteStatement& row) -> std::optional<DraftRecord> {
+            [](const SQLiteStatement& row) -> std::optional<Found> {
                 auto key = row.text(0);
-                auto payload = row.blob(1);
-                const auto updatedAt = row.integer(2);
-                if (!key || !payload || !updatedAt) {
+                const auto payload = row.blobBytes(1);
+                auto draft = payload ? DraftEnvelope::decode(*payload) : std::nullopt;
+                if (!key || !draft) {
                     return std::nullopt;
                 }
-                return DraftRecord{std::move(*key), std::move(*payload), *updatedAt};
+                return Found{std::move(*key), std::move(*draft)};
             },
             StoreValues::jsonList(keys));
+        return StoreValues::mapped(std::move(found), [](std::vector<Found> drafts) {
+            return std::map<std::string, DrawingDraft>(std::make_move_iterator(drafts.begin()),
+                                                       std::make_move_iterator(drafts.end()));
+        });
     });
 }
 

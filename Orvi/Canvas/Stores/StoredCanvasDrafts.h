@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +21,9 @@ class StoredCanvasDrafts : public CanvasDrafts {
     StoredCanvasDrafts(Storage& storage, const FileStore& files, Clock now = epochMilliseconds);
 
     StoreTask<std::optional<DraftRecord>> saved(std::string key) override;
-    // The rows saved under those keys, in one read, in no particular order; a key listed twice finds
-    // its row twice.
-    StoreTask<std::vector<DraftRecord>> savedAll(std::vector<std::string> keys);
+    // The drafts saved under those keys, decoded, in one read; a key without a row, or whose row does
+    // not decode, has none.
+    StoreTask<std::map<std::string, DrawingDraft>> savedDrafts(std::vector<std::string> keys);
     StoreTask<void> save(DrawingDraft draft, std::string key) override;
     StoreTask<void> remove(std::string key) override;
     StoreTask<void> saveComposite(std::string png, std::string key) override;

@@ -119,12 +119,18 @@ std::optional<std::string> SQLiteStatement::text(int column) const {
 }
 
 std::optional<std::string> SQLiteStatement::blob(int column) const {
+    auto bytes = blobBytes(column);
+    return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
+}
+
+std::optional<std::string_view> SQLiteStatement::blobBytes(int column) const {
     if (sqlite3_column_type(statement_, column) != SQLITE_BLOB) {
         return std::nullopt;
     }
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
     const auto size = static_cast<size_t>(sqlite3_column_bytes(statement_, column));
-    return size == 0 ? std::string() : std::string(bytes, size);
+    // An empty blob has no pointer.
+    return size == 0 ? std::string_view() : std::string_view(bytes, size);
 }
 
 bool SQLiteStatement::isNull(int column) const {

@@ -69,6 +69,8 @@ class SQLiteStatement {
     std::optional<bool> boolean(int column) const;
     std::optional<std::string> text(int column) const;
     std::optional<std::string> blob(int column) const;
+    // A BLOB's bytes where the statement holds them, good until it steps or resets.
+    std::optional<std::string_view> blobBytes(int column) const;
     bool isNull(int column) const;
 
   private:

@@ -20,6 +20,29 @@ TEST_F(CanvasStoreTest, ASecondSaveReplacesTheRowOfItsKey) {
     EXPECT_EQ(DraftEnvelope::decode((*row)->payload), draftOn(0xFF000002));
 }
 
+TEST_F(CanvasStoreTest, SavedDraftsAreThoseOfTheListedKeysThatDecode) {
+    const std::vector<std::string> keys{"draft:c1", "say \"hi\"", "back\\slash", "",
+                                        "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"};
+    for (size_t index = 0; index < keys.size(); ++index) {
+        ASSERT_TRUE(QCoro::waitFor(stored->save(draftOn(0xFF000000 + uint32_t(index)), keys[index])));
+    }
+    ASSERT_TRUE(QCoro::waitFor(stored->save(draftOn(0xFFFFFFFF), "not listed")));
+    ASSERT_TRUE(QCoro::waitFor(storage->saveDraft(DraftRecord{"garbage", "{not a draft", 1})));
+
+    auto listed = keys;
+    listed.insert(listed.end(), {"missing", "garbage", "draft:c1", "\xC3"});
+    const auto found = QCoro::waitFor(stored->savedDrafts(listed));
+    ASSERT_TRUE(found) << found.error().text();
+    ASSERT_EQ(found->size(), keys.size());
+    for (size_t index = 0; index < keys.size(); ++index) {
+        EXPECT_EQ(found->at(keys[index]), draftOn(0xFF000000 + uint32_t(index))) << keys[index];
+    }
+
+    const auto none = QCoro::waitFor(stored->savedDrafts({}));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+}
+
 TEST_F(CanvasStoreTest, RemovingTakesTheRowThenTheCompositeAndNeedsNoComposite) {
     ASSERT_TRUE(QCoro::waitFor(stored->save(draftOn(0xFF000001), "peer:u1")));
     EXPECT_TRUE(QCoro::waitFor(stored->remove("peer:u1")));
