@@ -98,6 +98,13 @@ inline __m128i paintOf(uint32_t source) {
     return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
 }
 
+// `over` on the lanes of two pixels: the paint through the coverage, then the pixels below through what
+// that leaves clear.
+inline __m128i over(__m128i paint, __m128i below, __m128i cover) {
+    const __m128i laid = times(paint, cover);
+    return _mm_add_epi16(laid, times(below, clearOf(laid)));
+}
+
 // `lay` along the pixels, four at a time through their coverages, on the lanes of two pixels at once,
 // each channel held at 255 when packed back; returns how many it laid, a multiple of four.
 template <class Coverage, class Lay>
@@ -126,13 +133,38 @@ inline void overRun(uint32_t* pixels, const uint32_t* coverages, size_t count, u
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i paint = Lanes::paintOf(source);
-    i = Lanes::layFours(pixels, coverages, count, [&](__m128i below, __m128i cover) {
-        const __m128i laid = Lanes::times(paint, cover);
-        return _mm_add_epi16(laid, Lanes::times(below, Lanes::clearOf(laid)));
-    });
+    i = Lanes::layFours(pixels, coverages, count,
+                        [&](__m128i below, __m128i cover) { return Lanes::over(paint, below, cover); });
 #endif
     for (; i < count; ++i) {
         over(pixels[i], source, coverages[i]);
+    }
+}
+
+// `over` along columns [first, last) of a row, each through the coverage `coverageAt(x)` works out for
+// its column, four at a time as `overRun` lays them. The coverages go to the lanes straight from registers:
+// a run that reads back coverages just stored one by one waits on each read, as a processor hands a wide
+// read nothing from narrower stores until they reach the cache.
+template <class CoverageAt>
+inline void overRunOf(uint32_t* row, int first, int last, uint32_t source, CoverageAt coverageAt) {
+    int x = first;
+#if defined(__SSE2__)
+    const __m128i paint = Lanes::paintOf(source);
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= last; x += 4) {
+        const Lanes::Halves covers = Lanes::spread(_mm_setr_epi16(
+            static_cast<int16_t>(coverageAt(x)), static_cast<int16_t>(coverageAt(x + 1)),
+            static_cast<int16_t>(coverageAt(x + 2)), static_cast<int16_t>(coverageAt(x + 3)), 0, 0, 0, 0));
+        __m128i below;
+        std::memcpy(&below, row + x, sizeof below);
+        const __m128i laid =
+            _mm_packus_epi16(Lanes::over(paint, _mm_unpacklo_epi8(below, zero), covers.first),
+                             Lanes::over(paint, _mm_unpackhi_epi8(below, zero), covers.second));
+        std::memcpy(row + x, &laid, sizeof laid);
+    }
+#endif
+    for (; x < last; ++x) {
+        over(row[x], source, coverageAt(x));
     }
 }
 

@@ -814,6 +814,18 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
                 }
                 const double py = y + 0.5;
                 const auto [u, v] = linesOf(py);
+                if constexpr (!alphaOnly) {
+                    if (!opaque) {
+                        // Translucent colour changes every pixel it reaches: one run for the whole row,
+                        // four pixels at a time, each coverage worked out as the run comes to it.
+                        PixelOver::overRunOf(row, reached.first, reached.last, source, [&](int x) {
+                            return x >= full.first && x < full.last
+                                       ? 255u
+                                       : coverageByte(coverage(x + 0.5, py, u.at(x), v.at(x)));
+                        });
+                        continue;
+                    }
+                }
                 // The rims' coverage is gathered first, in loops without branches so the square roots of
                 // neighbouring pixels overlap.
                 std::array<uint32_t, 64> covered;
@@ -841,14 +853,10 @@ void StampRaster::press(const Affine& toUser, Shape shape, double hardness, cons
                                   static_cast<Pixel>(alphaOnly ? 255 : source));
                         layDown(fullLast, end);
                     } else {
-                        // One run for the whole row, four pixels at a time.
+                        // A translucent mask's bytes (translucent colour went above).
                         std::fill(covered.begin() + (fullFirst - start), covered.begin() + (fullLast - start),
                                   255u);
-                        if constexpr (alphaOnly) {
-                            layDown(start, end);
-                        } else {
-                            overRun(row + start, covered.data(), size_t(end - start), source);
-                        }
+                        layDown(start, end);
                     }
                 }
             }

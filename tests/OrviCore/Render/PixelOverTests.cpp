@@ -63,6 +63,14 @@ TEST(PixelOverTest, RunsGiveOverAndUndersPixelsAtEveryCoverage) {
             std::vector<uint32_t> overRun = pixels;
             PixelOver::overRun(overRun.data(), coverages.data(), overRun.size(), source);
             EXPECT_EQ(overRun, over) << std::hex << source << " over alpha " << alpha;
+            // The same with each coverage worked out as the run comes to it, from a column other than 0.
+            std::vector<uint32_t> worked(5, 0x12345678u);
+            worked.insert(worked.end(), pixels.begin(), pixels.end());
+            PixelOver::overRunOf(worked.data(), 5, static_cast<int>(worked.size()), source,
+                                 [&](int x) { return coverages[size_t(x - 5)]; });
+            EXPECT_EQ(std::vector<uint32_t>(worked.begin() + 5, worked.end()), over)
+                << std::hex << source << " worked-out over alpha " << alpha;
+            EXPECT_EQ(worked[4], 0x12345678u);
 #if defined(__x86_64__)
             if (__builtin_cpu_supports("avx2")) {
                 std::vector<uint32_t> wide = pixels;
